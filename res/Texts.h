@@ -1,0 +1,147 @@
+#pragma once
+// Every text the user sees, character for character, in one place. Tests
+// compare against these names rather than repeating the words.
+
+namespace txt {
+
+// Application and frame
+inline constexpr char kWindowTitle[] = "Tovik Character Roster Program";
+inline constexpr char kAppTitle[] = "TVKR";
+inline constexpr char kVendor[] = "Qalmorvane";
+inline constexpr char kVersion[] = "2.1.1.1";
+inline constexpr char kNewFileName[] = "TVKR";
+inline constexpr char kDocFilterName[] = "TVKR Files (*.tvkr)";
+inline constexpr char kDocFilterExt[] = ".tvkr";
+inline constexpr char kDocTypeId[] = "TVKR.tvkr";
+inline constexpr char kDocTypeName[] = "tvkr.tvkr";
+inline constexpr char kAboutCaption[] = "About the Tovik Character Roster Program";
+inline constexpr char kIndicatorCaps[] = "CAP";
+inline constexpr char kIndicatorNum[] = "NUM";
+inline constexpr char kIndicatorScrl[] = "SCRL";
+inline constexpr char kDefaultWorkFile[] = "save.tvkr";
+
+// Titles
+inline constexpr char kUntitledTvkr[] = "Untitled.tvkr";
+inline constexpr char kUntitled[] = "Untitled";
+inline constexpr char kFileLocked[] = " - File Locked";
+inline constexpr char kFileUnlocked[] = " - File Unlocked";
+inline constexpr char kTitleGuest[] = "Guest";
+inline constexpr char kTitleAuthor[] = "QMN Author";
+
+// Roster file messages
+inline constexpr char kLoadFailed[] = "Character File did not load";
+inline constexpr char kLoadCaption[] = "Load Characters";
+inline constexpr char kSaveFailed[] = "Character File did not save";
+inline constexpr char kSaveCaption[] = "Save Characters";
+
+// Form labels, in form-field order
+inline constexpr char kLabelFirstName[] = "First Name";
+inline constexpr char kLabelMiddleName[] = "Middle Name";
+inline constexpr char kLabelLastName[] = "Last Name";
+inline constexpr char kLabelNickName[] = "Nick Name";
+inline constexpr char kLabelAge[] = "Age";
+inline constexpr char kLabelBirthdate[] = "Birthdate";
+inline constexpr char kLabelGender[] = "Gender";
+inline constexpr char kLabelPreference[] = "Preference";
+inline constexpr char kLabelRace[] = "Race/Species";
+inline constexpr char kLabelEyeColor[] = "Eye Color";
+inline constexpr char kLabelHairColor[] = "Hair Color";
+inline constexpr char kLabelOriginalStory[] = "Original Story";
+inline constexpr char kLabelPartner[] = "Significant Partner";
+inline constexpr char kLabelNotes[] = "Notes";
+inline constexpr char kGroupCharacterInfo[] = "Character Information";
+inline constexpr char kGroupCharacterList[] = "Character List";
+inline constexpr char kGroupSearch[] = "Search";
+inline constexpr char kLabelCount[] = "Count:";
+inline constexpr char kLabelSearchBy[] = "Search By";
+inline constexpr char kButtonEdit[] = "Edit";
+inline constexpr char kButtonAdd[] = "Add";
+inline constexpr char kButtonSave[] = "Save";
+inline constexpr char kButtonClear[] = "Clear";
+inline constexpr char kButtonDelete[] = "Delete";
+inline constexpr char kButtonBack[] = "Back";
+inline constexpr char kButtonReset[] = "Reset";
+inline constexpr char kDefaultStory[] = "Default Story";
+
+// Search By entries, by mode number
+inline constexpr const char* kSearchByEntries[] = {"First Name", "Last Name", "Nick Name", "Story"};
+
+// Form messages
+inline constexpr char kDeleteQuestionPrefix[] = "Are you sure you want to delete ";
+inline constexpr char kDeleteQuestionSuffix[] = "?";
+inline constexpr char kDeleteCaption[] = "Delete";
+inline constexpr char kNoFileToLock[] =
+    "There is no saved file to lock. You must first save your character file before locking.";
+inline constexpr char kNoFileToLockCaption[] = "Unable to lock...";
+inline constexpr char kInvalidPassword[] = "Invalid Password!";
+inline constexpr char kInvalidPasswordCaption[] = "Notice...";
+// Shown when a field holds characters the roster file cannot store; %s is the
+// field's label.
+inline constexpr char kUnsupportedCharsFormat[] =
+    "The field \"%s\" contains characters that a character file cannot store. "
+    "Please remove or replace them before saving.";
+inline constexpr char kUnsupportedCharsCaption[] = "Unsupported Characters";
+
+// File dialogs
+inline constexpr char kRosterFileFilter[] =
+    "Tovik Files (*.tvkr)|*.tvkr|QMNP Files (*.qmnp)|*.qmnp|All Files (*.*)|*.*";
+inline constexpr char kRosterDefaultExt[] = "tvkr";
+inline constexpr char kExportFileFilter[] = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
+inline constexpr char kExportDefaultExt[] = "txt";
+inline constexpr char kOpenDialogTitle[] = "Open";
+inline constexpr char kSaveAsDialogTitle[] = "Save As";
+
+// Menus (menu 128 and context menu 132)
+inline constexpr char kMenuFile[] = "&File";
+inline constexpr char kMenuEdit[] = "&Edit";
+inline constexpr char kMenuSecurity[] = "Se&curity";
+inline constexpr char kMenuSearch[] = "&Search";
+inline constexpr char kMenuHelp[] = "&Help";
+inline constexpr char kMenuWebSearch[] = "Web Search";
+inline constexpr char kItemNew[] = "New";
+inline constexpr char kItemOpen[] = "Open...";
+inline constexpr char kItemSave[] = "Save...";
+inline constexpr char kItemSaveAs[] = "Save As...";
+inline constexpr char kItemExport[] = "Export...";
+inline constexpr char kItemExit[] = "E&xit";
+inline constexpr char kItemUndo[] = "Undo";
+inline constexpr char kItemRedo[] = "Redo";
+inline constexpr char kItemCut[] = "Cut";
+inline constexpr char kItemCopy[] = "Copy";
+inline constexpr char kItemPaste[] = "Paste";
+inline constexpr char kItemLockFile[] = "Lock File...";
+inline constexpr char kItemUnlockFile[] = "Unlock File...";
+inline constexpr char kItemDocumentedStories[] = "Documented Stories";
+inline constexpr char kItemWikipedia[] = "Wikipedia...";
+inline constexpr char kItemGoogle[] = "Google...";
+inline constexpr char kItemDictionary[] = "Dictionary...";
+inline constexpr char kItemThesaurus[] = "Thesaurus...";
+inline constexpr char kItemHelp[] = "Help...";
+inline constexpr char kItemCheckUpdates[] = "Check for Updates...";
+inline constexpr char kItemAbout[] = "&About TVKR...";
+
+// Status-bar prompts
+inline constexpr char kPromptExport[] = "Export the character list";
+inline constexpr char kPromptAuthorEditMode[] = "Unlock Edit Mode for QMN Author use";
+inline constexpr char kPromptCheckUpdates[] = "Check for updates over the internet";
+inline constexpr char kPromptHelp[] = "Shows all documented information on the program";
+inline constexpr char kPromptWikipedia[] = "Search Wikipedia";
+inline constexpr char kPromptGoogle[] = "Search Google";
+
+// Dialogs
+inline constexpr char kStoriesCaption[] = "Documented Stories: Choose One";
+inline constexpr char kLockPackCaption[] = "Tovik File Lock/Unlock";
+inline constexpr char kLockPackLabel[] = "File Password:";
+inline constexpr char kUnlockPasswordCaption[] = "Unlock Password";
+inline constexpr char kExportCaption[] = "Export...";
+inline constexpr char kExportGroup[] = "Export with...";
+inline constexpr char kExportButton[] = "Export";
+inline constexpr const char* kExportCheckBoxes[] = {
+    "Character Name",       "Character Nickname",  "Character Age",        "Character Birthdate",
+    "Character Gender",     "Character Preference", "Character Eye Color", "Character Hair Color",
+    "Character Race",       "Original Story",      "Character's Sig. Partner", "Character Notes",
+};
+inline constexpr char kOK[] = "OK";
+inline constexpr char kCancel[] = "Cancel";
+
+}  // namespace txt

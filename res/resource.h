@@ -1,0 +1,97 @@
+#pragma once
+// Every numeric id of the program, with its fixed number. Code refers to the
+// names only. wx ids for commands coincide with these numbers.
+
+// Resources
+#define IDD_ABOUTBOX            100
+#define IDD_TVKR_FORM           101
+#define IDR_MAINFRAME           128   // menu, accelerators, document string
+#define IDS_VERSION             129
+#define IDD_UNLOCK_PASSWORD     130
+#define IDD_DOCUMENTED_STORIES  131
+#define IDR_CONTEXT_MENU        132
+#define IDD_DOWNLOADING         133
+#define IDD_AUTHOR_ID           134
+#define IDD_MEMBER_IDS          135
+#define IDD_WEB_SEARCH          140
+#define IDB_ABOUT_OK            172
+#define IDB_ABOUT_PICTURE       174
+#define IDD_EXPORTING_OPTIONS   176
+#define IDI_MAINFRAME           178
+#define IDD_LOCK_PACK           179
+
+// Standard command ids
+#define ID_FILE_NEW             57600
+#define ID_FILE_OPEN            57601
+#define ID_FILE_SAVE            57603
+#define ID_EDIT_COPY            57634
+#define ID_EDIT_CUT             57635
+#define ID_EDIT_PASTE           57637
+#define ID_EDIT_UNDO            57643
+#define ID_EDIT_REDO            57644
+#define ID_APP_ABOUT            57664
+#define ID_APP_EXIT             57665
+#define ID_NEXT_PANE            57680
+#define ID_PREV_PANE            57681
+#define ID_INDICATOR_CAPS       59137
+#define ID_INDICATOR_NUM        59138
+#define ID_INDICATOR_SCRL       59139
+
+// Program commands
+#define ID_AUTHOR_EDIT_MODE     32773
+#define ID_DOCUMENTED_STORIES   32776
+#define ID_CHECK_UPDATES        32787
+#define ID_HELP_CONTENTS        32788
+#define ID_ZIP_CLAN_FILE        32789
+#define ID_AUTHOR_ID_SETUP      32791
+#define ID_MEMBER_ID_LIST       32792
+#define ID_EDIT_CHARACTER_ID    32793
+#define ID_INTEGRATION          32794
+#define ID_TEXT_DUMP            32797
+#define ID_QMN_WIKI             32798
+#define ID_SEARCH_DICTIONARY    32800
+#define ID_SEARCH_WIKIPEDIA     32801
+#define ID_SEARCH_GOOGLE        32802
+#define ID_FILE_SAVE_AS         32807
+#define ID_FILE_EXPORT          32808
+#define ID_LOCK_FILE            32809
+#define ID_UNLOCK_FILE          32811
+#define ID_STORY_DESCRIPTIONS   32812
+#define ID_SEARCH_THESAURUS     32814
+
+// Controls of the main form
+#define IDC_CHARACTER_LIST      1000
+#define IDC_RESET               1002
+#define IDC_EDIT_BUTTON         1016
+#define IDC_ADD_BUTTON          1017
+#define IDC_CLEAR_BUTTON        1018
+#define IDC_BACK_BUTTON         1019
+#define IDC_DELETE_BUTTON       1020
+#define IDC_SEARCH_BY           1023
+#define IDC_NOTES               1025
+#define IDC_FIRST_NAME          1026
+#define IDC_MIDDLE_NAME         1027
+#define IDC_LAST_NAME           1028
+#define IDC_NICK_NAME           1029
+#define IDC_AGE                 1030
+#define IDC_BIRTHDATE           1031
+#define IDC_GENDER              1032
+#define IDC_PREFERENCE          1033
+#define IDC_RACE                1034
+#define IDC_EYE_COLOR           1035
+#define IDC_HAIR_COLOR          1036
+#define IDC_ORIGINAL_STORY      1037
+#define IDC_PARTNER             1038
+#define IDC_ABOUT_VERSION       1040
+#define IDC_SEARCH_TEXT         1048
+#define IDC_COUNT               1052
+
+// Controls of the dialogs
+#define IDC_STORY_LIST          1000   // documentedStories
+#define IDC_PASSWORD_EDIT       1001   // CTovikLockPack, UnlockPassword
+#define IDC_AUTHOR_NAME         1001   // AuthorID
+#define IDC_AUTHOR_PREFIX       1002   // AuthorID
+#define IDC_MEMBER_LIST         1000   // MemberIDDisplay
+#define IDC_WEB_SEARCH_TEXT     1001   // CWebSearch
+#define IDC_EXPORT_FIRST        1024   // ExportingOptions: 1024..1035
+#define IDC_EXPORT_LAST         1035

@@ -1,0 +1,22 @@
+#pragma once
+// Windows-1252 text helpers. Roster strings hold Windows-1252 bytes exactly as
+// the files store them; case mapping uses our own table so the result never
+// depends on the C locale of the machine.
+#include <string>
+#include <string_view>
+
+namespace cp1252 {
+
+unsigned char ToLower(unsigned char c);
+unsigned char ToUpper(unsigned char c);
+std::string Lower(std::string_view s);
+std::string Upper(std::string_view s);
+
+// Unicode code point of a Windows-1252 byte; 0 for the five unassigned bytes
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+char32_t ToUnicode(unsigned char c);
+// Windows-1252 byte for a code point; false when the code page has no such
+// character.
+bool FromUnicode(char32_t cp, unsigned char& out);
+
+}  // namespace cp1252

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AuthorIdentity.h"
+#include "CharacterRecord.h"
+
+// The "Search By" choice; also the roster's display mode.
+enum SearchMode : int32_t {
+    kSearchFirstName = 0,
+    kSearchLastName = 1,
+    kSearchNickName = 2,
+    kSearchStory = 3,
+};
+
+inline constexpr char kResetAccessCode[] = "KM5180274936";
+
+// Outcome of writing the roster file. On any failure the old file is left
+// untouched on disk and the roster in memory is unchanged.
+enum class SaveResult { Ok, Failed };
+// Outcome of reading the roster file.
+enum class LoadResult { Ok, CannotOpen };
+
+// The characters of one roster file, its display list and its file state.
+class Roster {
+public:
+    Roster() = default;
+    virtual ~Roster() = default;
+
+    // Record collection
+    size_t RecordCount() const { return m_records.size(); }
+    CharacterRecord GetRecord(size_t index) const { return m_records[index]; }
+    // Read-only access without a copy, for code that walks every record
+    // (export, dump, the story chooser, the list view's sort cache).
+    const std::vector<CharacterRecord>& Records() const { return m_records; }
+    void AppendRecord(const CharacterRecord& record) { m_records.push_back(record); }
+    void ReplaceRecord(const CharacterRecord& record, size_t index);
+    // Removes, renumbers, writes the file and rebuilds the display list by
+    // m_displayMode. The result is that of the write.
+    SaveResult RemoveRecord(size_t index);
+    void ClearRecords() { m_records.clear(); }
+    void SetFilePath(const std::string& path);
+    const std::string& GetFilePath() const { return m_path; }
+
+    // Display list
+    void BuildFirstLast();
+    void BuildLastFirst();
+    void BuildNickLast();
+    void SearchByName(const std::string& text);
+    void FilterByStory(const std::string& text, bool several);
+    // Index of the first entry whose text equals `text`, or the entry count.
+    size_t FindDisplayEntry(const std::string& text) const;
+    void SortDisplayList();
+    const std::vector<DisplayEntry>& DisplayList() const { return m_displayList; }
+    // Original stories, skipping "n/a" in any case, first spelling kept.
+    std::vector<std::string> CollectStories() const;
+
+    // Files
+    LoadResult Load();
+    SaveResult Save() const;
+    // Writes the plain (unscrambled) dump of every field.
+    SaveResult WriteTextDump(const std::string& path) const;
+    void ResetIdentity();
+
+    // True when the path's last four bytes are exactly "qmnp".
+    static bool IsMasterPath(const std::string& path);
+
+    // Callers set these directly.
+    AuthorIdentity m_identity;
+    std::string m_accessCode = kResetAccessCode;
+    int32_t m_displayMode = kSearchLastName;
+    bool m_locked = false;
+    std::string m_loadedPassword;
+    std::string m_savePassword;
+
+private:
+    std::vector<DisplayEntry> m_displayList;
+    std::vector<CharacterRecord> m_records;
+    std::string m_path;
+};

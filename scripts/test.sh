@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test (the GUI
+# tests start their own virtual display).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/deps.sh" test
+bash "$here/scripts/build.sh" -DTVKR_BUILD_TESTS=ON -DTVKR_BUILD_BENCH=ON
+cd "$here/build"
+ctest --output-on-failure -j 2
