@@ -145,3 +145,10 @@ inline constexpr char kOK[] = "OK";
 inline constexpr char kCancel[] = "Cancel";
 
 }  // namespace txt
+
+// ---- Dialogs ----------------------------------------------------------------
+namespace txt {
+// A password or access code holds a character that cannot be stored.
+inline constexpr char kPasswordCharsMessage[] =
+    "The password contains characters that cannot be stored. Please remove or replace them.";
+}  // namespace txt
