@@ -57,7 +57,12 @@ public:
     std::vector<std::string> CollectStories() const;
 
     // Files
+    // Resets the identity, then appends the file's characters, numbered by
+    // their place in the roster, and takes the file's lock state. When the
+    // file cannot be read, records and lock state stay as they were.
     LoadResult Load();
+    // Replaces the file at the path as a whole (new file, synced, renamed over
+    // the old one); on failure the old file is untouched.
     SaveResult Save() const;
     // Writes the plain (unscrambled) dump of every field.
     SaveResult WriteTextDump(const std::string& path) const;
@@ -75,6 +80,13 @@ public:
     std::string m_savePassword;
 
 private:
+    // The three texts a display entry can show; see AddEntry.
+    enum class NameForm { FirstLast, LastFirst, NickLast };
+    static NameForm FormForMode(int32_t mode);
+    void BuildAll(NameForm form);
+    // Appends an entry for `record` and stores its text as the display name.
+    void AddEntry(CharacterRecord& record, NameForm form);
+
     std::vector<DisplayEntry> m_displayList;
     std::vector<CharacterRecord> m_records;
     std::string m_path;

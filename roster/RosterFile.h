@@ -1,0 +1,45 @@
+#pragma once
+// The roster file as bytes, without any file system access, so that Load and
+// Save, the tests and the fuzzer share one reader and one writer.
+//
+// Layout: the count line; per character its position number line, the
+// thirteen one-line fields (and the ID in master files), the notes followed by
+// 0x02 and a line break; then the lock trailer. Text bytes are stored plus 2
+// (mod 256). Files come from a text-mode stream on Windows, so every LF on
+// disk is CR LF, also an LF that scrambling produced inside a field, and a
+// byte 0x1A ends the readable data.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CharacterRecord.h"
+
+namespace rosterfile {
+
+inline constexpr char kMasterPassword[] = "KZPB";
+inline constexpr char kOpenPassword[] = "Vell";
+
+inline unsigned char Scramble(unsigned char c) { return static_cast<unsigned char>(c + 2); }
+inline unsigned char Unscramble(unsigned char c) { return static_cast<unsigned char>(c - 2); }
+
+// What a file holds.
+struct Contents {
+    // In file order, with the position numbers the file gives them.
+    std::vector<CharacterRecord> records;
+    bool locked = false;
+    // The lock password; "KZPB" for a master file without a lock line and
+    // "Vell" for an ordinary one.
+    std::string password;
+};
+
+// The exact bytes of a roster file. `master` adds the ID lines and the master
+// trailer; `locked` writes `password` as the lock.
+std::string Serialize(const std::vector<CharacterRecord>& records, bool master, bool locked,
+                      const std::string& password);
+
+// Reads whatever `bytes` holds. Never fails: malformed or truncated data gives
+// the records that could be read (see the .cpp for the exact rules).
+Contents Parse(std::string_view bytes, bool master);
+
+}  // namespace rosterfile
