@@ -20,19 +20,22 @@
 #define IDI_MAINFRAME           178
 #define IDD_LOCK_PACK           179
 
-// Standard command ids
-#define ID_FILE_NEW             57600
-#define ID_FILE_OPEN            57601
-#define ID_FILE_SAVE            57603
-#define ID_EDIT_COPY            57634
-#define ID_EDIT_CUT             57635
-#define ID_EDIT_PASTE           57637
-#define ID_EDIT_UNDO            57643
-#define ID_EDIT_REDO            57644
-#define ID_APP_ABOUT            57664
-#define ID_APP_EXIT             57665
-#define ID_NEXT_PANE            57680
-#define ID_PREV_PANE            57681
+// Standard commands. Their fixed numbers (in the comments) lie above the
+// range wx accepts for menu ids, so they map onto wx's stock ids, which also
+// give them the toolkit's own handling (Exit, About, clipboard).
+#include <wx/defs.h>
+#define ID_FILE_NEW             wxID_NEW        // 57600
+#define ID_FILE_OPEN            wxID_OPEN       // 57601
+#define ID_FILE_SAVE            wxID_SAVE       // 57603
+#define ID_EDIT_COPY            wxID_COPY       // 57634
+#define ID_EDIT_CUT             wxID_CUT        // 57635
+#define ID_EDIT_PASTE           wxID_PASTE      // 57637
+#define ID_EDIT_UNDO            wxID_UNDO       // 57643
+#define ID_EDIT_REDO            wxID_REDO       // 57644
+#define ID_APP_ABOUT            wxID_ABOUT      // 57664
+#define ID_APP_EXIT             wxID_EXIT       // 57665
+#define ID_NEXT_PANE            wxID_FORWARD    // 57680
+#define ID_PREV_PANE            wxID_BACKWARD   // 57681
 #define ID_INDICATOR_CAPS       59137
 #define ID_INDICATOR_NUM        59138
 #define ID_INDICATOR_SCRL       59139

@@ -44,7 +44,11 @@ wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
     EVT_UPDATE_UI(ID_UNLOCK_FILE, CBRAXView::OnUpdateUnlockFile)
     // Commands that are not built yet stay disabled.
     EVT_UPDATE_UI(ID_FILE_EXPORT, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI_RANGE(ID_EDIT_COPY, ID_EDIT_REDO, CBRAXView::OnUpdateNotYetAvailable)
+    EVT_UPDATE_UI(ID_EDIT_UNDO, CBRAXView::OnUpdateNotYetAvailable)
+    EVT_UPDATE_UI(ID_EDIT_REDO, CBRAXView::OnUpdateNotYetAvailable)
+    EVT_UPDATE_UI(ID_EDIT_CUT, CBRAXView::OnUpdateNotYetAvailable)
+    EVT_UPDATE_UI(ID_EDIT_COPY, CBRAXView::OnUpdateNotYetAvailable)
+    EVT_UPDATE_UI(ID_EDIT_PASTE, CBRAXView::OnUpdateNotYetAvailable)
     EVT_UPDATE_UI(ID_HELP_CONTENTS, CBRAXView::OnUpdateNotYetAvailable)
     EVT_UPDATE_UI(ID_CHECK_UPDATES, CBRAXView::OnUpdateNotYetAvailable)
     EVT_UPDATE_UI_RANGE(ID_SEARCH_DICTIONARY, ID_SEARCH_GOOGLE, CBRAXView::OnUpdateNotYetAvailable)
@@ -503,14 +507,15 @@ bool CBRAXView::WriteRoster() {
     return false;
 }
 
-// Every change is already on disk when this runs, so after Add and Edit it
-// writes only to retry a write that failed (m_saveArmed); the Save command
-// itself always writes a named file.
+// The Save command's logic. After Add and Edit the commit has just written
+// the file (and told the user if that failed), so only an untitled roster is
+// asked for a name; the Save command itself writes a named file every time,
+// which also retries a write that failed before.
 void CBRAXView::RunSaveCommand(bool explicitSave) {
     if (m_doc->m_masterFile) return;
     if (!m_doc->m_hasFile) {
         OnFileSaveAs();
-    } else if (explicitSave || m_doc->m_saveArmed) {
+    } else if (explicitSave) {
         WriteRoster();
     }
 }

@@ -1,0 +1,598 @@
+// The main form driven as a user drives it: typing into the real fields,
+// pressing the real buttons and menu commands, answering every dialog, and
+// checking the list, the fields, the title and the bytes on disk.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "CharacterRecord.h"
+#include "DialogExpectations.h"
+#include "GuiTestSupport.h"
+#include "Texts.h"
+#include "app/CBRAXDoc.h"
+#include "app/CMainFrame.h"
+#include "dialogs/CTovikLockPack.h"
+#include "dialogs/documentedStories.h"
+#include "resource.h"
+#include "view/CBRAXView.h"
+#include "view/CharacterListBox.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Roster bytes, built here independently of the program's writer.
+
+std::string Scramble(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        const char b = static_cast<char>(c + 2);
+        if (b == '\n') out += '\r';
+        out += b;
+    }
+    return out;
+}
+
+// A character as the file stores it: the thirteen one-line fields in file
+// order, then the notes.
+struct Ch {
+    std::string first, middle, last, nick, age, birth, eye, hair, story, partner, gender, pref, race, notes;
+};
+
+std::string Block(int number, const Ch& c) {
+    std::string out = std::to_string(number) + "\r\n";
+    for (const std::string* f : {&c.first, &c.middle, &c.last, &c.nick, &c.age, &c.birth, &c.eye, &c.hair,
+                                 &c.story, &c.partner, &c.gender, &c.pref, &c.race}) {
+        out += Scramble(*f) + "\r\n";
+    }
+    return out + Scramble(c.notes) + "\x02\r\n";
+}
+
+std::string RosterBytes(const std::vector<Ch>& chars, const std::string& trailer = "0\r\n") {
+    std::string out = std::to_string(chars.size()) + "\r\n";
+    for (size_t i = 0; i < chars.size(); ++i) out += Block(static_cast<int>(i) + 1, chars[i]);
+    return out + trailer;
+}
+
+std::string LockedTrailer(const std::string& password) { return "\x01\r\n" + Scramble(password); }
+
+std::string ReadBytes(const wxString& path) {
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const wxString& path, const std::string& bytes) {
+    std::ofstream out(path.fn_str(), std::ios::binary);
+    out << bytes;
+}
+
+const std::vector<Ch> kThree = {
+    {"Ann", "", "Lee", "Annie", "30", "", "", "", "Dragon Tale", "", "", "", "", ""},
+    {"Bo", "", "Smith", "n/a", "41", "", "", "", "Sea Song", "", "", "", "", "line one\r\nline two"},
+    {"Smita", "", "Rao", "Smiley", "22", "", "", "", "dragon tale", "", "", "", "", ""},
+};
+
+// ---------------------------------------------------------------------------
+
+class ViewTest : public MainWindowTest {
+protected:
+    template <class T>
+    T* Ctrl(int id) {
+        wxWindow* w = View().FindWindow(id);
+        EXPECT_NE(w, nullptr) << "no control " << id;
+        return wxDynamicCast(w, T);
+    }
+    wxTextCtrl* Field(int id) { return Ctrl<wxTextCtrl>(id); }
+    wxButton* Button(int id) { return Ctrl<wxButton>(id); }
+    CharacterListBox* List() { return View().GetCharacterList(); }
+    wxListBox* SearchBy() { return Ctrl<wxListBox>(IDC_SEARCH_BY); }
+
+    // Presses a button as a user can: only when it is shown and enabled.
+    void Click(int id) {
+        wxButton* b = Button(id);
+        ASSERT_TRUE(b->IsShown() && b->IsEnabled()) << "button " << id << " cannot be pressed";
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(b);
+        b->HandleWindowEvent(event);
+    }
+
+    // Typing: the text arrives one character, and one change event, at a time.
+    void Type(int id, const wxString& text) {
+        wxTextCtrl* t = Field(id);
+        ASSERT_TRUE(t->IsEditable()) << "field " << id << " is read-only";
+        for (wxUniChar c : text) t->AppendText(wxString(c));
+    }
+    void Backspace(int id) {
+        wxTextCtrl* t = Field(id);
+        t->Remove(t->GetLastPosition() - 1, t->GetLastPosition());
+    }
+    void EraseAll(int id) {
+        while (!Field(id)->IsEmpty()) Backspace(id);
+    }
+
+    void SelectLine(int line) {
+        List()->SetSelection(line);
+        wxCommandEvent event(wxEVT_LISTBOX, IDC_CHARACTER_LIST);
+        event.SetEventObject(List());
+        event.SetInt(line);
+        List()->HandleWindowEvent(event);
+    }
+    void ChooseSearchBy(int mode) {
+        SearchBy()->SetSelection(mode);
+        wxCommandEvent event(wxEVT_LISTBOX, IDC_SEARCH_BY);
+        event.SetEventObject(SearchBy());
+        event.SetInt(mode);
+        SearchBy()->HandleWindowEvent(event);
+    }
+
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < List()->LineCount(); ++i) lines.push_back(List()->GetLine(i).text);
+        return lines;
+    }
+    std::string SelectedLine() {
+        const int sel = List()->GetSelection();
+        return sel == wxNOT_FOUND ? std::string("<none>") : List()->GetLine(sel).text;
+    }
+    wxString Count() { return Ctrl<wxStaticText>(IDC_COUNT)->GetLabel(); }
+    wxString Caption() { return Frame().GetTitle(); }
+    static wxString CaptionOf(const wxString& title) { return title + " - " + txt::kWindowTitle; }
+
+    // Opens `name` in the temp folder, written with `bytes`, through the menu.
+    void OpenFile(const wxString& name, const std::string& bytes) {
+        WriteBytes(TempFile(name), bytes);
+        wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_OPEN), wxExpectModal<wxFileDialog>(TempFile(name)));
+    }
+
+    bool FieldsEditable() {
+        for (int id : {IDC_FIRST_NAME, IDC_LAST_NAME, IDC_NOTES}) {
+            if (!Field(id)->IsEditable()) return false;
+        }
+        return true;
+    }
+};
+
+using Msg = ExpectDialog<wxMessageDialog>;
+
+// A message box that must show `text`, answered with `answer`.
+Msg ExpectMessage(const wxString& text, const wxString& caption, int answer = wxID_OK) {
+    return Msg(
+        [text, caption](wxMessageDialog& box) {
+            EXPECT_EQ(box.GetMessage(), text);
+            EXPECT_EQ(box.GetCaption(), caption);
+        },
+        answer);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ViewTest, StartsWithAnEmptyUntitledRoster) {
+    EXPECT_EQ(Caption(), CaptionOf("Untitled - File Unlocked"));
+    EXPECT_EQ(Count(), "0");
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FALSE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+    EXPECT_FALSE(Button(IDC_DELETE_BUTTON)->IsEnabled());
+    EXPECT_TRUE(Button(IDC_ADD_BUTTON)->IsEnabled());
+    EXPECT_FALSE(Button(IDC_CLEAR_BUTTON)->IsEnabled());
+    EXPECT_FALSE(Button(IDC_BACK_BUTTON)->IsShown());
+    EXPECT_FALSE(FieldsEditable());
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
+    EXPECT_EQ(SearchBy()->GetCount(), 4u);
+    EXPECT_EQ(SearchBy()->GetString(0), "First Name");
+    EXPECT_EQ(SearchBy()->GetString(3), "Story");
+}
+
+TEST_F(ViewTest, AddWritesTheCharacterAndOffersToNameTheFile) {
+    Click(IDC_ADD_BUTTON);
+    EXPECT_EQ(Button(IDC_ADD_BUTTON)->GetLabel(), "Save");
+    EXPECT_TRUE(Button(IDC_BACK_BUTTON)->IsShown());
+    EXPECT_TRUE(Button(IDC_CLEAR_BUTTON)->IsEnabled());
+    EXPECT_FALSE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+    EXPECT_FALSE(Button(IDC_DELETE_BUTTON)->IsEnabled());
+    EXPECT_EQ(Field(IDC_ORIGINAL_STORY)->GetValue(), "Default Story");
+    EXPECT_TRUE(FieldsEditable());
+
+    Type(IDC_FIRST_NAME, "Ann");
+    Type(IDC_LAST_NAME, "Lee");
+    Type(IDC_NOTES, "one\ntwo");
+    // The roster has no name yet, so saving asks for one; cancelling keeps
+    // the character in the working file.
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+
+    EXPECT_EQ(Button(IDC_ADD_BUTTON)->GetLabel(), "Add");
+    EXPECT_FALSE(Button(IDC_BACK_BUTTON)->IsShown());
+    EXPECT_FALSE(FieldsEditable());
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Lee, Ann"});
+    EXPECT_EQ(Count(), "1");
+    EXPECT_TRUE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+    Ch ann{"Ann", "", "Lee", "", "", "", "", "", "Default Story", "", "", "", "", "one\r\ntwo"};
+    EXPECT_EQ(ReadBytes(TempFile("save.tvkr")), RosterBytes({ann}));
+    EXPECT_EQ(Field(IDC_NOTES)->GetValue(), "one\ntwo");
+}
+
+TEST_F(ViewTest, AddThenSaveAsNamesTheFile) {
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Ann");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectModal<wxFileDialog>(TempFile("cast.tvkr")));
+    Ch ann{"Ann", "", "", "", "", "", "", "", "Default Story", "", "", "", "", ""};
+    EXPECT_EQ(ReadBytes(TempFile("cast.tvkr")), RosterBytes({ann}));
+    EXPECT_EQ(Caption(), CaptionOf("cast.tvkr"));
+    EXPECT_TRUE(Doc().m_hasFile);
+}
+
+TEST_F(ViewTest, EditReplacesTheCharacterAndSearchesForIt) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    EXPECT_EQ(Caption(), CaptionOf("three.tvkr - File Unlocked"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Rao, Smita", "Smith, Bo"}));
+    SelectLine(2);
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Bo");
+    EXPECT_EQ(Field(IDC_NOTES)->GetValue(), "line one\nline two");
+
+    Click(IDC_EDIT_BUTTON);
+    EXPECT_EQ(Button(IDC_EDIT_BUTTON)->GetLabel(), "Save");
+    EXPECT_FALSE(Button(IDC_ADD_BUTTON)->IsEnabled());
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Bo");  // contents stay
+    Type(IDC_FIRST_NAME, "b");
+    Click(IDC_EDIT_BUTTON);
+
+    std::vector<Ch> expected = kThree;
+    expected[1].first = "Bob";
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(expected));
+    EXPECT_EQ(Field(IDC_SEARCH_TEXT)->GetValue(), "Smith, Bob");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Smith, Bob"});
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Bob");
+    EXPECT_FALSE(FieldsEditable());
+    EXPECT_EQ(Button(IDC_EDIT_BUTTON)->GetLabel(), "Edit");
+    EXPECT_TRUE(Button(IDC_DELETE_BUTTON)->IsEnabled());
+}
+
+TEST_F(ViewTest, BackDropsWhatWasTypedAndClearEmptiesTheFields) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    SelectLine(0);
+    Click(IDC_EDIT_BUTTON);
+    Type(IDC_AGE, "99");
+    Click(IDC_CLEAR_BUTTON);
+    EXPECT_TRUE(Field(IDC_FIRST_NAME)->IsEmpty());
+    EXPECT_TRUE(Field(IDC_NOTES)->IsEmpty());
+    Click(IDC_BACK_BUTTON);
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Ann");
+    EXPECT_EQ(Field(IDC_AGE)->GetValue(), "30");
+    EXPECT_FALSE(FieldsEditable());
+    EXPECT_FALSE(Button(IDC_BACK_BUTTON)->IsShown());
+    EXPECT_FALSE(Button(IDC_CLEAR_BUTTON)->IsEnabled());
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree));
+}
+
+TEST_F(ViewTest, BackOnAnEmptyRosterEmptiesTheFields) {
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Ann");
+    Click(IDC_BACK_BUTTON);
+    EXPECT_TRUE(Field(IDC_FIRST_NAME)->IsEmpty());
+    EXPECT_TRUE(Field(IDC_ORIGINAL_STORY)->IsEmpty());
+    EXPECT_FALSE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+    EXPECT_FALSE(wxFileExists(TempFile("save.tvkr")));
+}
+
+TEST_F(ViewTest, DeleteAsksAndCancelChangesNothing) {
+    std::vector<Ch> chars = kThree;
+    chars[0].first = "100%s";  // shown as it is, never taken as a format
+    OpenFile("three.tvkr", RosterBytes(chars));
+    SelectLine(0);
+    wxTEST_DIALOG(Click(IDC_DELETE_BUTTON),
+                  ExpectMessage("Are you sure you want to delete Lee, 100%s?", "Delete", wxID_CANCEL));
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(chars));
+
+    wxTEST_DIALOG(Click(IDC_DELETE_BUTTON),
+                  ExpectMessage("Are you sure you want to delete Lee, 100%s?", "Delete", wxID_OK));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Rao, Smita", "Smith, Bo"}));
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes({chars[1], chars[2]}));
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
+}
+
+TEST_F(ViewTest, DeletingTheLastCharacterEmptiesTheForm) {
+    OpenFile("one.tvkr", RosterBytes({kThree[0]}));
+    wxTEST_DIALOG(Click(IDC_DELETE_BUTTON), ExpectMessage("Are you sure you want to delete Lee, Ann?", "Delete"));
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Count(), "0");
+    EXPECT_TRUE(Field(IDC_FIRST_NAME)->IsEmpty());
+    EXPECT_FALSE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+    EXPECT_FALSE(Button(IDC_DELETE_BUTTON)->IsEnabled());
+    EXPECT_EQ(ReadBytes(TempFile("one.tvkr")), "0\r\n0\r\n");
+}
+
+// Two characters listed under the same text each lead to their own record.
+TEST_F(ViewTest, SameDisplayTextStillReachesEachCharacter) {
+    Ch older = kThree[0], younger = kThree[0];
+    older.age = "60";
+    younger.age = "6";
+    OpenFile("twins.tvkr", RosterBytes({older, younger}));
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Lee, Ann"}));
+    SelectLine(1);
+    EXPECT_EQ(Field(IDC_AGE)->GetValue(), "6");
+    SelectLine(0);
+    EXPECT_EQ(Field(IDC_AGE)->GetValue(), "60");
+
+    SelectLine(1);
+    Click(IDC_EDIT_BUTTON);
+    Type(IDC_AGE, "5");
+    Click(IDC_EDIT_BUTTON);
+    younger.age = "65";
+    EXPECT_EQ(ReadBytes(TempFile("twins.tvkr")), RosterBytes({older, younger}));
+
+    ChooseSearchBy(kSearchLastName);
+    SelectLine(0);
+    wxTEST_DIALOG(Click(IDC_DELETE_BUTTON), ExpectMessage("Are you sure you want to delete Lee, Ann?", "Delete"));
+    EXPECT_EQ(ReadBytes(TempFile("twins.tvkr")), RosterBytes({younger}));
+}
+
+TEST_F(ViewTest, SearchAsYouType) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    Type(IDC_SEARCH_TEXT, "smi");
+    // Last name Smith, first name Smita, nick name Smiley: last-first form.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Rao, Smita", "Smith, Bo"}));
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(SelectedLine(), "Rao, Smita");
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Smita");
+
+    EraseAll(IDC_SEARCH_TEXT);
+    Type(IDC_SEARCH_TEXT, "bo, smi th");  // spaces and commas disappear
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Smith, Bo"});
+
+    EraseAll(IDC_SEARCH_TEXT);
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
+
+    ChooseSearchBy(kSearchFirstName);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann, Lee", "Bo, Smith", "Smita, Rao"}));
+    Type(IDC_SEARCH_TEXT, "zz");  // nobody: everyone, in the last-first form
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Rao, Smita", "Smith, Bo"}));
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "First Name");
+
+    ChooseSearchBy(kSearchNickName);  // "n/a" falls back to the first name
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Annie, Lee", "Bo, Smith", "Smiley, Rao"}));
+    EXPECT_TRUE(Field(IDC_SEARCH_TEXT)->IsEmpty());
+
+    Type(IDC_SEARCH_TEXT, "a");
+    Click(IDC_RESET);
+    EXPECT_TRUE(Field(IDC_SEARCH_TEXT)->IsEmpty());
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
+    EXPECT_EQ(Lines().size(), 3u);
+}
+
+TEST_F(ViewTest, StoryChooserWithOneStory) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    std::vector<std::string> offered;
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_DOCUMENTED_STORIES),
+                  wxExpectModal<documentedStories>::Selecting({"Dragon Tale"}).Seen(&offered));
+    // Stories differing only in case are offered once, as first spelt.
+    EXPECT_EQ(offered, (std::vector<std::string>{"Dragon Tale", "Sea Song"}));
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Story");
+    EXPECT_EQ(Field(IDC_SEARCH_TEXT)->GetValue(), "Dragon Tale");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Rao, Smita"}));
+    EXPECT_EQ(Count(), "2");
+}
+
+TEST_F(ViewTest, StoryChooserWithSeveralStoriesAndCancel) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_DOCUMENTED_STORIES),
+                  wxExpectModal<documentedStories>::Selecting({"Sea Song", "Dragon Tale"}));
+    EXPECT_EQ(Field(IDC_SEARCH_TEXT)->GetValue(), "Dragon Tale,Sea Song,");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Rao, Smita", "Smith, Bo"}));
+    EXPECT_EQ(Count(), "3");
+
+    // Text put into the box in Story mode filters by it, split at commas.
+    Field(IDC_SEARCH_TEXT)->SetValue("sea song,");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Smith, Bo"});
+
+    // Choosing "Story" again with an empty box opens the chooser; Cancel
+    // goes back to every character by last name.
+    Field(IDC_SEARCH_TEXT)->ChangeValue(wxString());
+    wxTEST_DIALOG(ChooseSearchBy(kSearchStory), wxExpectModal<documentedStories>(wxID_CANCEL));
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
+    EXPECT_EQ(Lines().size(), 3u);
+}
+
+TEST_F(ViewTest, StoryChooserWithNoStories) {
+    std::vector<std::string> offered{"x"};
+    // OK on an empty list does nothing; the user can only cancel.
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_DOCUMENTED_STORIES),
+                  wxExpectModal<documentedStories>().StaysOpen().Seen(&offered));
+    EXPECT_TRUE(offered.empty());
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
+}
+
+TEST_F(ViewTest, OpenMasterFileLocksIt) {
+    Ch withId = kThree[0];
+    std::string bytes = "1\r\n" + Block(1, withId);
+    bytes.insert(bytes.size() - 3 - Scramble(withId.notes).size(), Scramble("TOVIK1") + "\r\n");
+    OpenFile("clan.qmnp", bytes + "0\r\n");
+    EXPECT_EQ(Caption(), CaptionOf("clan.qmnp - File Locked"));
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Lee, Ann"});
+    EXPECT_FALSE(Button(IDC_ADD_BUTTON)->IsShown());
+    EXPECT_FALSE(Button(IDC_EDIT_BUTTON)->IsShown());
+    EXPECT_FALSE(Button(IDC_DELETE_BUTTON)->IsShown());
+    EXPECT_FALSE(IsMenuItemEnabled(Frame(), ID_LOCK_FILE));
+    EXPECT_TRUE(IsMenuItemEnabled(Frame(), ID_UNLOCK_FILE));
+    // Save and Save As leave a master file alone.
+    EXPECT_TRUE(SendMenuCommand(Frame(), ID_FILE_SAVE_AS));
+    EXPECT_EQ(ReadBytes(TempFile("clan.qmnp")), bytes + "0\r\n");
+
+    // The same name in capitals is an ordinary roster.
+    OpenFile("CLAN.QMNP", RosterBytes({kThree[0]}));
+    EXPECT_EQ(Caption(), CaptionOf("CLAN.QMNP - File Unlocked"));
+    EXPECT_TRUE(Button(IDC_ADD_BUTTON)->IsShown());
+}
+
+TEST_F(ViewTest, LockAndUnlockWithTheNewPassword) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    EXPECT_TRUE(IsMenuItemEnabled(Frame(), ID_LOCK_FILE));
+    EXPECT_FALSE(IsMenuItemEnabled(Frame(), ID_UNLOCK_FILE));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_LOCK_FILE), wxExpectModal<CTovikLockPack>("s3cret"));
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree, LockedTrailer("s3cret")));
+    EXPECT_EQ(Caption(), CaptionOf("three.tvkr - File Locked"));
+    EXPECT_FALSE(Button(IDC_EDIT_BUTTON)->IsShown());
+    EXPECT_FALSE(IsMenuItemEnabled(Frame(), ID_LOCK_FILE));
+    EXPECT_TRUE(IsMenuItemEnabled(Frame(), ID_UNLOCK_FILE));
+
+    // Neither a wrong word nor the word the file was opened with unlocks it.
+    for (const char* wrong : {"S3cret", "Vell", ""}) {
+        wxTEST_DIALOG(SendMenuCommand(Frame(), ID_UNLOCK_FILE), wxExpectModal<CTovikLockPack>(wrong),
+                      ExpectMessage("Invalid Password!", "Notice..."));
+        EXPECT_EQ(Caption(), CaptionOf("three.tvkr - File Locked"));
+    }
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_UNLOCK_FILE), wxExpectModal<CTovikLockPack>("s3cret"));
+    EXPECT_EQ(Caption(), CaptionOf("three.tvkr - File Unlocked"));
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree));
+    EXPECT_TRUE(Button(IDC_EDIT_BUTTON)->IsShown());
+    EXPECT_TRUE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+}
+
+TEST_F(ViewTest, LockedFileOpensLockedAndUnlocksWithItsPassword) {
+    OpenFile("locked.tvkr", RosterBytes(kThree, LockedTrailer("")));
+    EXPECT_EQ(Caption(), CaptionOf("locked.tvkr - File Locked"));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_UNLOCK_FILE), wxExpectModal<CTovikLockPack>(""));
+    EXPECT_EQ(Caption(), CaptionOf("locked.tvkr - File Unlocked"));
+}
+
+TEST_F(ViewTest, LockNeedsASavedFile) {
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_LOCK_FILE),
+                  ExpectMessage(txt::kNoFileToLock, txt::kNoFileToLockCaption));
+    EXPECT_FALSE(Doc().m_roster.m_locked);
+}
+
+// After New the roster writes to the working file, never to the file that
+// was open before.
+TEST_F(ViewTest, NewStartsAnUntitledRosterInTheWorkingFile) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    SendMenuCommand(Frame(), ID_FILE_NEW);
+    EXPECT_EQ(Caption(), CaptionOf("Untitled.tvkr"));
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(Field(IDC_FIRST_NAME)->IsEmpty());
+    EXPECT_FALSE(Doc().m_hasFile);
+
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Cy");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree));
+    Ch cy{"Cy", "", "", "", "", "", "", "", "Default Story", "", "", "", "", ""};
+    EXPECT_EQ(ReadBytes(TempFile("save.tvkr")), RosterBytes({cy}));
+}
+
+// New, Open, Lock and Unlock first leave adding or editing, so a later Save
+// press cannot commit half-typed fields into another file.
+TEST_F(ViewTest, FileCommandsLeaveAddingFirst) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Half");
+    SendMenuCommand(Frame(), ID_FILE_NEW);
+    EXPECT_FALSE(Doc().m_editing);
+    EXPECT_EQ(Button(IDC_ADD_BUTTON)->GetLabel(), "Add");
+    EXPECT_FALSE(FieldsEditable());
+    EXPECT_FALSE(Button(IDC_BACK_BUTTON)->IsShown());
+    EXPECT_FALSE(wxFileExists(TempFile("save.tvkr")));
+
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    SelectLine(0);
+    Click(IDC_EDIT_BUTTON);
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_LOCK_FILE), wxExpectModal<CTovikLockPack>("pw"));
+    EXPECT_FALSE(Doc().m_editing);
+    EXPECT_EQ(Button(IDC_EDIT_BUTTON)->GetLabel(), "Edit");
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree, LockedTrailer("pw")));
+}
+
+TEST_F(ViewTest, FailedWriteIsToldAndNothingIsLost) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    // The file's folder disappears under the program.
+    ASSERT_TRUE(wxMkdir(TempFile("gone")));
+    WriteBytes(TempFile("gone/r.tvkr"), RosterBytes(kThree));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_OPEN), wxExpectModal<wxFileDialog>(TempFile("gone/r.tvkr")));
+    ASSERT_TRUE(wxRemoveFile(TempFile("gone/r.tvkr")));
+    ASSERT_TRUE(wxRmdir(TempFile("gone")));
+
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Dee");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), ExpectMessage("Character File did not save", "Save Characters"));
+    EXPECT_EQ(Lines().size(), 4u);
+    EXPECT_EQ(Doc().m_roster.RecordCount(), 4u);
+
+    // Save tries again, and tells again.
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_SAVE),
+                  ExpectMessage("Character File did not save", "Save Characters"));
+    ASSERT_TRUE(wxMkdir(TempFile("gone")));
+    SendMenuCommand(Frame(), ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(TempFile("gone/r.tvkr")).substr(0, 3), "4\r\n");
+}
+
+TEST_F(ViewTest, OpenOfAnUnreadableFileKeepsTheRoster) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_OPEN), wxExpectModal<wxFileDialog>(TempFile("missing.tvkr")),
+                  ExpectMessage("Character File did not load", "Load Characters"));
+    EXPECT_EQ(Caption(), CaptionOf("three.tvkr - File Unlocked"));
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Doc().m_roster.GetFilePath(), std::string(TempFile("three.tvkr").fn_str()));
+}
+
+TEST_F(ViewTest, FieldsStoreOnlyWhatTheFileCanCarry) {
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, wxString::FromUTF8("Zo\xC3\xAB"));           // ë is in the code page
+    Type(IDC_LAST_NAME, wxString("Ab") + wxUniChar(0x08) + "c\x18");  // invisible controls go
+    Type(IDC_NOTES, wxString("x\ty\r\nz") + wxUniChar(0));
+    Type(IDC_RACE, wxString::FromUTF8("\xE2\x9C\xA8"));  // ✨ is not
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON),
+                  ExpectMessage(wxString::Format(txt::kUnsupportedCharsFormat, "Race/Species"),
+                                txt::kUnsupportedCharsCaption));
+    EXPECT_TRUE(Doc().m_editing);
+    EXPECT_EQ(Button(IDC_ADD_BUTTON)->GetLabel(), "Save");
+    EXPECT_FALSE(wxFileExists(TempFile("save.tvkr")));
+
+    Field(IDC_RACE)->ChangeValue("Elf");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+    Ch zoe{"Zo\xEB", "", "Abc", "", "", "", "", "", "Default Story", "", "", "", "Elf", "x\ty\r\nz"};
+    EXPECT_EQ(ReadBytes(TempFile("save.tvkr")), RosterBytes({zoe}));
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), wxString::FromUTF8("Zo\xC3\xAB"));
+}
+
+TEST_F(ViewTest, SaveWritesANamedFile) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    ASSERT_TRUE(wxRemoveFile(TempFile("three.tvkr")));
+    SendMenuCommand(Frame(), ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree));
+
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_SAVE_AS), wxExpectModal<wxFileDialog>(TempFile("copy")));
+    EXPECT_EQ(ReadBytes(TempFile("copy.tvkr")), RosterBytes(kThree));
+    EXPECT_EQ(Caption(), CaptionOf("copy.tvkr"));
+    EXPECT_EQ(Doc().m_roster.GetFilePath(), std::string(TempFile("copy.tvkr").fn_str()));
+}
+
+TEST_F(ViewTest, CommandLineFileOpensThroughTheView) {
+    WriteBytes(TempFile("start.tvkr"), RosterBytes(kThree));
+    StartMainWindow(TempFile("start.tvkr"));
+    EXPECT_EQ(Caption(), CaptionOf("start.tvkr - File Unlocked"));
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(SelectedLine(), "Lee, Ann");
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Ann");
+    EXPECT_TRUE(Button(IDC_EDIT_BUTTON)->IsEnabled());
+    EXPECT_FALSE(FieldsEditable());
+}
+
+TEST_F(ViewTest, LaterCommandsStayDisabled) {
+    for (int id : {ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_PASTE, ID_HELP_CONTENTS, ID_CHECK_UPDATES,
+                   ID_SEARCH_GOOGLE, ID_SEARCH_THESAURUS}) {
+        EXPECT_FALSE(IsMenuItemEnabled(Frame(), id)) << id;
+    }
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DOCUMENTED_STORIES}) {
+        EXPECT_TRUE(IsMenuItemEnabled(Frame(), id)) << id;
+    }
+}
+
+}  // namespace
