@@ -40,27 +40,29 @@
 #define ID_INDICATOR_NUM        59138
 #define ID_INDICATOR_SCRL       59139
 
-// Program commands
-#define ID_AUTHOR_EDIT_MODE     32773
-#define ID_DOCUMENTED_STORIES   32776
-#define ID_CHECK_UPDATES        32787
-#define ID_HELP_CONTENTS        32788
-#define ID_ZIP_CLAN_FILE        32789
-#define ID_AUTHOR_ID_SETUP      32791
-#define ID_MEMBER_ID_LIST       32792
-#define ID_EDIT_CHARACTER_ID    32793
-#define ID_INTEGRATION          32794
-#define ID_TEXT_DUMP            32797
-#define ID_QMN_WIKI             32798
-#define ID_SEARCH_DICTIONARY    32800
-#define ID_SEARCH_WIKIPEDIA     32801
-#define ID_SEARCH_GOOGLE        32802
-#define ID_FILE_SAVE_AS         32807
-#define ID_FILE_EXPORT          32808
-#define ID_LOCK_FILE            32809
-#define ID_UNLOCK_FILE          32811
-#define ID_STORY_DESCRIPTIONS   32812
-#define ID_SEARCH_THESAURUS     32814
+// Program commands, by their fixed numbers. wx takes menu ids below 0x7FFF
+// only, so the id used with wx is the fixed number less 0x7000.
+#define TVKR_COMMAND(fixed)     ((fixed) - 0x7000)
+#define ID_AUTHOR_EDIT_MODE     TVKR_COMMAND(32773)
+#define ID_DOCUMENTED_STORIES   TVKR_COMMAND(32776)
+#define ID_CHECK_UPDATES        TVKR_COMMAND(32787)
+#define ID_HELP_CONTENTS        TVKR_COMMAND(32788)
+#define ID_ZIP_CLAN_FILE        TVKR_COMMAND(32789)
+#define ID_AUTHOR_ID_SETUP      TVKR_COMMAND(32791)
+#define ID_MEMBER_ID_LIST       TVKR_COMMAND(32792)
+#define ID_EDIT_CHARACTER_ID    TVKR_COMMAND(32793)
+#define ID_INTEGRATION          TVKR_COMMAND(32794)
+#define ID_TEXT_DUMP            TVKR_COMMAND(32797)
+#define ID_QMN_WIKI             TVKR_COMMAND(32798)
+#define ID_SEARCH_DICTIONARY    TVKR_COMMAND(32800)
+#define ID_SEARCH_WIKIPEDIA     TVKR_COMMAND(32801)
+#define ID_SEARCH_GOOGLE        TVKR_COMMAND(32802)
+#define ID_FILE_SAVE_AS         TVKR_COMMAND(32807)
+#define ID_FILE_EXPORT          TVKR_COMMAND(32808)
+#define ID_LOCK_FILE            TVKR_COMMAND(32809)
+#define ID_UNLOCK_FILE          TVKR_COMMAND(32811)
+#define ID_STORY_DESCRIPTIONS   TVKR_COMMAND(32812)
+#define ID_SEARCH_THESAURUS     TVKR_COMMAND(32814)
 
 // Controls of the main form
 #define IDC_CHARACTER_LIST      1000

@@ -586,11 +586,11 @@ TEST_F(ViewTest, CommandLineFileOpensThroughTheView) {
 }
 
 TEST_F(ViewTest, LaterCommandsStayDisabled) {
-    for (int id : {ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_PASTE, ID_HELP_CONTENTS, ID_CHECK_UPDATES,
+    for (int id : std::initializer_list<int>{ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_PASTE, ID_HELP_CONTENTS, ID_CHECK_UPDATES,
                    ID_SEARCH_GOOGLE, ID_SEARCH_THESAURUS}) {
         EXPECT_FALSE(IsMenuItemEnabled(Frame(), id)) << id;
     }
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DOCUMENTED_STORIES}) {
+    for (int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DOCUMENTED_STORIES}) {
         EXPECT_TRUE(IsMenuItemEnabled(Frame(), id)) << id;
     }
 }
