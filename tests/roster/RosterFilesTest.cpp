@@ -1,0 +1,181 @@
+// Load and Save on disk: the file is replaced as a whole or not at all.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Roster.h"
+#include "RosterFile.h"
+#include "TestUtil.h"
+
+using testutil::Describe;
+using testutil::ReadFile;
+using testutil::Rec;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+namespace {
+
+Roster MakeRoster(const std::string& path, int count) {
+    Roster r;
+    r.SetFilePath(path);
+    for (int i = 1; i <= count; ++i) r.AppendRecord(Rec(i, {"First" + std::to_string(i), "", "Last"}, "line\r\nline"));
+    return r;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(RosterFiles, SaveThenLoadGivesTheRosterBack) {
+    TempDir dir;
+    for (const char* name : {"a.tvkr", "a.qmnp", "a.QMNP"}) {
+        Roster saved = MakeRoster(dir.File(name), 3);
+        CharacterRecord withId = Rec(4, {"Id"}, "", "TOVIK9");
+        saved.AppendRecord(withId);
+        saved.m_locked = true;
+        saved.m_savePassword = "secret";
+        ASSERT_EQ(saved.Save(), SaveResult::Ok) << name;
+
+        Roster loaded;
+        loaded.SetFilePath(dir.File(name));
+        ASSERT_EQ(loaded.Load(), LoadResult::Ok) << name;
+        // Only files ending in "qmnp" (lower case) keep the IDs.
+        if (!Roster::IsMasterPath(name)) withId.SetId("");
+        std::vector<CharacterRecord> expected(saved.Records().begin(), saved.Records().end() - 1);
+        expected.push_back(withId);
+        EXPECT_EQ(Describe(loaded.Records()), Describe(expected)) << name;
+        EXPECT_TRUE(loaded.m_locked);
+        EXPECT_EQ(loaded.m_loadedPassword, "secret");
+    }
+}
+
+TEST(RosterFiles, MasterKindIsDecidedByTheLastFourBytes) {
+    const std::pair<const char*, bool> cases[] = {
+        {"x.qmnp", true}, {"qmnp", true}, {"/a/b.tvkrqmnp", true}, {"x.QMNP", false},
+        {"x.qmnP", false}, {"x.qmnp ", false}, {"mnp", false}, {"", false},
+    };
+    for (const auto& [path, master] : cases) EXPECT_EQ(Roster::IsMasterPath(path), master) << path;
+}
+
+TEST(RosterFiles, LoadAppendsRenumbersAndResetsIdentity) {
+    TempDir dir;
+    // Position numbers in the file that do not match the positions.
+    WriteFile(dir.File("odd.tvkr"), rosterfile::Serialize({Rec(7, {"abc"}), Rec(7, {"def"})}, false, false, ""));
+    Roster r;
+    r.m_identity.SetName("Someone");
+    r.SetFilePath(dir.File("odd.tvkr"));
+    ASSERT_EQ(r.Load(), LoadResult::Ok);
+    ASSERT_EQ(r.Load(), LoadResult::Ok);  // loading again appends
+    ASSERT_EQ(r.RecordCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.Records()[i].GetNumber(), static_cast<int32_t>(i + 1));
+    EXPECT_EQ(r.Records()[2].GetFirstName(), "abc");
+    EXPECT_EQ(r.Records()[3].GetFirstName(), "def");
+    EXPECT_EQ(r.m_identity.GetId(), "TOVIK0");
+    EXPECT_EQ(r.m_identity.NextId(), "TOVIK1");
+    EXPECT_EQ(r.m_identity.NextId(), "TOVIK2");
+}
+
+TEST(RosterFiles, LoadThatCannotOpenKeepsTheRoster) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("folder.tvkr"));
+    for (const std::string& path : {dir.File("missing.tvkr"), dir.File("folder.tvkr")}) {
+        Roster r = MakeRoster(path, 2);
+        r.m_locked = true;
+        r.m_loadedPassword = "before";
+        EXPECT_EQ(r.Load(), LoadResult::CannotOpen) << path;
+        EXPECT_EQ(r.RecordCount(), 2u);
+        EXPECT_TRUE(r.m_locked);
+        EXPECT_EQ(r.m_loadedPassword, "before");
+        EXPECT_EQ(r.m_identity.GetId(), "TOVIK0");  // reset all the same
+    }
+}
+
+// A failed save leaves the old file as it was and no temporary file behind.
+TEST(RosterFiles, FailedSaveLeavesOldFileIntact) {
+    TempDir dir;
+    const std::string old = "old bytes";
+
+    // The target is a folder: the final rename fails.
+    std::filesystem::create_directory(dir.File("folder.tvkr"));
+    EXPECT_EQ(MakeRoster(dir.File("folder.tvkr"), 1).Save(), SaveResult::Failed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.tvkr")));
+
+    // The folder does not exist: no temporary file can be made.
+    EXPECT_EQ(MakeRoster(dir.File("none/a.tvkr"), 1).Save(), SaveResult::Failed);
+
+    // The disk runs out in the middle of the write (a file size limit stands
+    // in for a full disk; it holds for root too).
+    WriteFile(dir.File("full.tvkr"), old);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult full = MakeRoster(dir.File("full.tvkr"), 50).Save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(full, SaveResult::Failed);
+    EXPECT_EQ(ReadFile(dir.File("full.tvkr")), old);
+
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.tvkr", "full.tvkr"}));
+}
+
+TEST(RosterFiles, SaveKeepsModeAndReplacesThroughLinks) {
+    TempDir dir;
+    const std::string path = dir.File("a.tvkr");
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(MakeRoster(path, 1).Save(), SaveResult::Ok);
+    EXPECT_EQ(ModeOf(path), 0640u);
+
+    // A new file is created as any program creates one: 0666 less the umask.
+    const mode_t oldMask = ::umask(027);
+    const SaveResult created = MakeRoster(dir.File("new.tvkr"), 1).Save();
+    ::umask(oldMask);
+    ASSERT_EQ(created, SaveResult::Ok);
+    EXPECT_EQ(ModeOf(dir.File("new.tvkr")), 0640u);
+
+    std::filesystem::create_symlink(path, dir.File("link.tvkr"));
+    const Roster viaLink = MakeRoster(dir.File("link.tvkr"), 2);
+    ASSERT_EQ(viaLink.Save(), SaveResult::Ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.tvkr")));
+    EXPECT_EQ(ReadFile(path), rosterfile::Serialize(viaLink.Records(), false, false, ""));
+}
+
+TEST(RosterFiles, RemoveRecordRenumbersWritesAndRebuilds) {
+    TempDir dir;
+    Roster r = MakeRoster(dir.File("a.tvkr"), 3);
+    r.m_displayMode = kSearchFirstName;
+    ASSERT_EQ(r.RemoveRecord(0), SaveResult::Ok);
+    ASSERT_EQ(r.RecordCount(), 2u);
+    EXPECT_EQ(r.Records()[0].GetFirstName(), "First2");
+    EXPECT_EQ(r.Records()[0].GetNumber(), 1);
+    EXPECT_EQ(r.Records()[1].GetNumber(), 2);
+    EXPECT_EQ(ReadFile(dir.File("a.tvkr")), rosterfile::Serialize(r.Records(), false, false, ""));
+    ASSERT_EQ(r.DisplayList().size(), 2u);
+    EXPECT_EQ(r.DisplayList()[0].m_text, "First2, Last");
+
+    r.m_displayMode = kSearchStory;  // story mode leaves the list empty
+    ASSERT_EQ(r.RemoveRecord(1), SaveResult::Ok);
+    EXPECT_TRUE(r.DisplayList().empty());
+
+    r.m_displayMode = kSearchLastName;
+    ASSERT_EQ(r.RemoveRecord(0), SaveResult::Ok);
+    EXPECT_EQ(r.RecordCount(), 0u);
+    EXPECT_TRUE(r.DisplayList().empty());
+    EXPECT_EQ(ReadFile(dir.File("a.tvkr")), "0\r\n0\r\n");
+
+    Roster unwritable = MakeRoster(dir.File("none/a.tvkr"), 2);
+    EXPECT_EQ(unwritable.RemoveRecord(0), SaveResult::Failed);
+    EXPECT_EQ(unwritable.RecordCount(), 1u);
+}
+
+}  // namespace
