@@ -1,5 +1,6 @@
 #pragma once
 #include <wx/frame.h>
+#include <wx/recguard.h>
 
 class CBRAXDoc;
 class CBRAXView;
@@ -10,18 +11,33 @@ class wxToolBar;
 class CMainFrame : public wxFrame {
 public:
     explicit CMainFrame(CBRAXDoc* doc);
+    ~CMainFrame() override;
     CBRAXView* GetView() const { return m_view; }
+
+    // Sizes the frame so that its client area holds the whole form.
+    void FitToView();
+    // Shows "CAP", "NUM" and "SCRL" while the lock is on, nothing while off.
+    void UpdateIndicators();
+
+    // Status bar panes, in order.
+    enum Pane { kPaneMessage, kPaneCaps, kPaneNum, kPaneScroll, kPaneCount };
 
 protected:
     // Menu commands reach the form's event table first.
     bool TryBefore(wxEvent& event) override;
 
 private:
+    void CreateMenuAndAccelerators();
+    void CreateStatusBarPanes();
+    bool ShouldRouteToView(const wxEvent& event) const;
     void OnIdleIndicators(wxIdleEvent& event);
+    void OnKeyIndicators(wxKeyEvent& event);
+    void OnAppExit(wxCommandEvent& event);
 
     CBRAXDoc* m_doc;
     CBRAXView* m_view = nullptr;
     wxStatusBar* m_statusBar = nullptr;
     wxToolBar* m_toolBar = nullptr;
+    wxRecursionGuardFlag m_routingToView = 0;
     wxDECLARE_EVENT_TABLE();
 };

@@ -146,6 +146,31 @@ inline constexpr char kCancel[] = "Cancel";
 
 }  // namespace txt
 
+// ---- Application shell ----------------------------------------------------
+namespace txt {
+
+// Status-bar prompts of the commands that carry none of their own above.
+inline constexpr char kPromptNew[] = "Start a new, untitled character file";
+inline constexpr char kPromptOpen[] = "Open an existing character file";
+inline constexpr char kPromptSave[] = "Save the character file";
+inline constexpr char kPromptSaveAs[] = "Save the character file under a new name";
+inline constexpr char kPromptExit[] = "Quit the program";
+inline constexpr char kPromptUndo[] = "Undo the last change";
+inline constexpr char kPromptRedo[] = "Redo the last change undone";
+inline constexpr char kPromptCut[] = "Cut the selection to the clipboard";
+inline constexpr char kPromptCopy[] = "Copy the selection to the clipboard";
+inline constexpr char kPromptPaste[] = "Paste the clipboard's text";
+inline constexpr char kPromptLockFile[] = "Lock the character file with a password";
+inline constexpr char kPromptUnlockFile[] = "Unlock the character file with its password";
+inline constexpr char kPromptDocumentedStories[] = "Show only the characters of chosen stories";
+inline constexpr char kPromptAbout[] = "Show the program's version";
+// Separates the document title from the window title in the caption.
+inline constexpr char kCaptionSeparator[] = " - ";
+// Describes the command line's file argument in the --help output.
+inline constexpr char kCmdLineFileParam[] = "character file to open";
+
+}  // namespace txt
+
 // ---- Dialogs ----------------------------------------------------------------
 namespace txt {
 // A password or access code holds a character that cannot be stored.

@@ -1,0 +1,206 @@
+#include "CMainFrame.h"
+
+#include <algorithm>
+
+#include <wx/accel.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "Art.h"
+#include "CBRAXDoc.h"
+#include "view/CBRAXView.h"
+#include "Texts.h"
+#include "resource.h"
+
+wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
+    EVT_IDLE(CMainFrame::OnIdleIndicators)
+    EVT_CHAR_HOOK(CMainFrame::OnKeyIndicators)
+    EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kInitialWidth = 650;
+constexpr int kInitialHeight = 700;
+
+// One menu entry: a command, or a separator where id is 0.
+struct MenuEntry {
+    int id;
+    const char* text;
+    const char* prompt;
+};
+constexpr MenuEntry kSeparator = {0, nullptr, nullptr};
+
+wxMenu* MakeMenu(std::initializer_list<MenuEntry> entries) {
+    auto* menu = new wxMenu;
+    for (const MenuEntry& e : entries) {
+        if (e.id == 0)
+            menu->AppendSeparator();
+        else
+            menu->Append(e.id, e.text, e.prompt ? e.prompt : "");
+    }
+    return menu;
+}
+
+wxMenuBar* MakeMainMenu() {
+    auto* bar = new wxMenuBar;
+    bar->Append(MakeMenu({{ID_FILE_NEW, txt::kItemNew, txt::kPromptNew},
+                          {ID_FILE_OPEN, txt::kItemOpen, txt::kPromptOpen},
+                          {ID_FILE_SAVE, txt::kItemSave, txt::kPromptSave},
+                          {ID_FILE_SAVE_AS, txt::kItemSaveAs, txt::kPromptSaveAs},
+                          {ID_FILE_EXPORT, txt::kItemExport, txt::kPromptExport},
+                          {ID_APP_EXIT, txt::kItemExit, txt::kPromptExit}}),
+                txt::kMenuFile);
+    bar->Append(MakeMenu({{ID_EDIT_UNDO, txt::kItemUndo, txt::kPromptUndo},
+                          {ID_EDIT_REDO, txt::kItemRedo, txt::kPromptRedo},
+                          kSeparator,
+                          {ID_EDIT_CUT, txt::kItemCut, txt::kPromptCut},
+                          {ID_EDIT_COPY, txt::kItemCopy, txt::kPromptCopy},
+                          {ID_EDIT_PASTE, txt::kItemPaste, txt::kPromptPaste}}),
+                txt::kMenuEdit);
+    bar->Append(MakeMenu({{ID_LOCK_FILE, txt::kItemLockFile, txt::kPromptLockFile},
+                          {ID_UNLOCK_FILE, txt::kItemUnlockFile, txt::kPromptUnlockFile}}),
+                txt::kMenuSecurity);
+
+    // The dictionary and thesaurus prompts name their provider's site; they
+    // come with the web search.
+    wxMenu* search = MakeMenu({{ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, txt::kPromptDocumentedStories}});
+    search->AppendSubMenu(MakeMenu({{ID_SEARCH_WIKIPEDIA, txt::kItemWikipedia, txt::kPromptWikipedia},
+                                    {ID_SEARCH_GOOGLE, txt::kItemGoogle, txt::kPromptGoogle},
+                                    {ID_SEARCH_DICTIONARY, txt::kItemDictionary, nullptr},
+                                    {ID_SEARCH_THESAURUS, txt::kItemThesaurus, nullptr}}),
+                          txt::kMenuWebSearch);
+    bar->Append(search, txt::kMenuSearch);
+
+    bar->Append(MakeMenu({{ID_HELP_CONTENTS, txt::kItemHelp, txt::kPromptHelp},
+                          kSeparator,
+                          {ID_CHECK_UPDATES, txt::kItemCheckUpdates, txt::kPromptCheckUpdates},
+                          kSeparator,
+                          {ID_APP_ABOUT, txt::kItemAbout, txt::kPromptAbout}}),
+                txt::kMenuHelp);
+    return bar;
+}
+
+wxAcceleratorTable MakeAccelerators() {
+    wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'N', ID_FILE_NEW},
+        {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+        {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+        {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
+        {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
+        {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
+        {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+        {wxACCEL_CTRL, 'C', ID_EDIT_COPY},
+        {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
+        {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
+        {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+        // The form has no panes: these reach no handler and change nothing.
+        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+        {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+    };
+    return wxAcceleratorTable(WXSIZEOF(entries), entries);
+}
+
+// The lock-key panes after the message pane, in pane order.
+struct Indicator {
+    wxKeyCode key;
+    const char* text;
+};
+constexpr Indicator kIndicators[] = {
+    {WXK_CAPITAL, txt::kIndicatorCaps},
+    {WXK_NUMLOCK, txt::kIndicatorNum},
+    {WXK_SCROLL, txt::kIndicatorScrl},
+};
+static_assert(WXSIZEOF(kIndicators) == CMainFrame::kPaneCount - 1);
+
+}  // namespace
+
+CMainFrame::CMainFrame(CBRAXDoc* doc)
+    : wxFrame(nullptr, wxID_ANY, txt::kWindowTitle, wxDefaultPosition, wxSize(kInitialWidth, kInitialHeight)), m_doc(doc) {
+    SetIcons(AppIconBundle());
+    CreateMenuAndAccelerators();
+    // No buttons: the bar is there for the look the users know.
+    m_toolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TOP);
+    m_toolBar->Realize();
+    CreateStatusBarPanes();
+    m_view = new CBRAXView(this, doc);
+    m_doc->AttachFrame(this);
+}
+
+CMainFrame::~CMainFrame() {
+    m_doc->AttachFrame(nullptr);
+    if (m_doc->GetView() == m_view) m_doc->AttachView(nullptr);
+}
+
+void CMainFrame::CreateMenuAndAccelerators() {
+    SetMenuBar(MakeMainMenu());
+    SetAcceleratorTable(MakeAccelerators());
+}
+
+void CMainFrame::CreateStatusBarPanes() {
+    m_statusBar = CreateStatusBar(kPaneCount);
+    int widths[kPaneCount] = {-1};
+    int styles[kPaneCount] = {wxSB_NORMAL};
+    const int padding = m_statusBar->FromDIP(12);
+    for (int i = 1; i < kPaneCount; ++i) {
+        widths[i] = m_statusBar->GetTextExtent(kIndicators[i - 1].text).x + padding;
+        styles[i] = wxSB_SUNKEN;
+    }
+    m_statusBar->SetStatusWidths(kPaneCount, widths);
+    m_statusBar->SetStatusStyles(kPaneCount, styles);
+    UpdateIndicators();
+}
+
+void CMainFrame::FitToView() {
+    if (!m_view) return;
+    const wxSize form = m_view->GetFormSize();
+    // Never demand more than the screen holds; below the form's size the
+    // user may shrink the window only where the screen forces it.
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    SetMinClientSize(wxSize(std::min(form.x, screen.width), std::min(form.y, screen.height)));
+    SetClientSize(form);
+}
+
+void CMainFrame::UpdateIndicators() {
+    if (!m_statusBar) return;
+    for (int pane = 1; pane < kPaneCount; ++pane) {
+        const Indicator& indicator = kIndicators[pane - 1];
+        const wxString text = wxGetKeyState(indicator.key) ? indicator.text : "";
+        if (m_statusBar->GetStatusText(pane) != text) m_statusBar->SetStatusText(text, pane);
+    }
+}
+
+bool CMainFrame::ShouldRouteToView(const wxEvent& event) const {
+    if (!m_view) return false;
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MENU && type != wxEVT_UPDATE_UI) return false;
+    // Events of the form and its controls have been through the form already.
+    for (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow); w; w = w->GetParent())
+        if (w == m_view) return false;
+    return true;
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    if (ShouldRouteToView(event)) {
+        // The form's handlers may send commands to the frame themselves; those
+        // must not come back to the form in a loop.
+        wxRecursionGuard guard(m_routingToView);
+        if (!guard.IsInside() && m_view->GetEventHandler()->ProcessEventLocally(event)) return true;
+    }
+    return wxFrame::TryBefore(event);
+}
+
+void CMainFrame::OnIdleIndicators(wxIdleEvent& event) {
+    UpdateIndicators();
+    event.Skip();
+}
+
+void CMainFrame::OnKeyIndicators(wxKeyEvent& event) {
+    UpdateIndicators();
+    event.Skip();
+}
+
+void CMainFrame::OnAppExit(wxCommandEvent&) { Close(); }

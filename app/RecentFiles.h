@@ -1,0 +1,27 @@
+#pragma once
+#include <wx/filehistory.h>
+#include <wx/string.h>
+
+class wxConfigBase;
+
+// The list of the last four roster files, kept in the settings.
+class RecentFiles {
+public:
+    static constexpr size_t kMaxFiles = 4;
+
+    // Reads the list from `config`, which must outlive this object.
+    explicit RecentFiles(wxConfigBase& config);
+
+    // Puts `path` at the top and writes the settings at once, so the list
+    // survives even a run that does not end normally.
+    void Add(const wxString& path);
+    const wxFileHistory& History() const { return m_history; }
+
+private:
+    wxConfigBase& m_config;
+    wxFileHistory m_history{kMaxFiles};
+};
+
+// The program's list; the application installs it at start-up and removes it
+// (nullptr) at exit. Tests run without one.
+void InstallRecentFiles(RecentFiles* files);

@@ -1,0 +1,3 @@
+#include "CBRAXApp.h"
+
+wxIMPLEMENT_APP(CBRAXApp);
