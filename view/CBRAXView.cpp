@@ -556,11 +556,11 @@ bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
                         proposed.GetFullName(), txt::kRosterFileFilter, style);
     dialog.SetFilterIndex(0);
     if (dialog.ShowModal() != wxID_OK) return false;
-    // Under a test hook GetPath() may be empty; the folder and name are not.
-    wxFileName chosen(dialog.GetPath().empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename())
-                                               : wxFileName(dialog.GetPath()));
+    // GTK answers GetPath() only for a dialog that was really shown; the
+    // folder and the name are always there.
+    wxFileName chosen(dialog.GetPath().empty() ? dialog.GetFilename() : dialog.GetPath());
+    if (chosen.IsRelative()) chosen.MakeAbsolute(dialog.GetDirectory());
     if (save && !chosen.HasExt()) chosen.SetExt(txt::kRosterDefaultExt);
-    chosen.MakeAbsolute();
     name = chosen.GetFullName();
     path = chosen.GetFullPath();
     return true;

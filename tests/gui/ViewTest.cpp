@@ -513,11 +513,12 @@ TEST_F(ViewTest, FileCommandsLeaveAddingFirst) {
 TEST_F(ViewTest, FailedWriteIsToldAndNothingIsLost) {
     OpenFile("three.tvkr", RosterBytes(kThree));
     // The file's folder disappears under the program.
-    ASSERT_TRUE(wxMkdir(TempFile("gone")));
-    WriteBytes(TempFile("gone/r.tvkr"), RosterBytes(kThree));
-    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_OPEN), wxExpectModal<wxFileDialog>(TempFile("gone/r.tvkr")));
-    ASSERT_TRUE(wxRemoveFile(TempFile("gone/r.tvkr")));
-    ASSERT_TRUE(wxRmdir(TempFile("gone")));
+    const wxString folder = TempFile("gone"), file = folder + "/r.tvkr";
+    ASSERT_TRUE(wxMkdir(folder));
+    WriteBytes(file, RosterBytes(kThree));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_OPEN), wxExpectModal<wxFileDialog>(file));
+    ASSERT_TRUE(wxRemoveFile(file));
+    ASSERT_TRUE(wxRmdir(folder));
 
     Click(IDC_ADD_BUTTON);
     Type(IDC_FIRST_NAME, "Dee");
@@ -528,9 +529,9 @@ TEST_F(ViewTest, FailedWriteIsToldAndNothingIsLost) {
     // Save tries again, and tells again.
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_SAVE),
                   ExpectMessage("Character File did not save", "Save Characters"));
-    ASSERT_TRUE(wxMkdir(TempFile("gone")));
+    ASSERT_TRUE(wxMkdir(folder));
     SendMenuCommand(Frame(), ID_FILE_SAVE);
-    EXPECT_EQ(ReadBytes(TempFile("gone/r.tvkr")).substr(0, 3), "4\r\n");
+    EXPECT_EQ(ReadBytes(file).substr(0, 3), "4\r\n");
 }
 
 TEST_F(ViewTest, OpenOfAnUnreadableFileKeepsTheRoster) {
