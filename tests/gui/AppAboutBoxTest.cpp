@@ -41,7 +41,9 @@ TEST(AboutBoxTest, NothingIsCutOffOrOverlapping) {
         EXPECT_GE(r.width, child->GetBestSize().x) << child->GetClassInfo()->GetClassName();
         EXPECT_GE(r.height, child->GetBestSize().y) << child->GetClassInfo()->GetClassName();
         for (const wxWindow* other : children) {
-            if (other != child) EXPECT_FALSE(r.Intersects(other->GetRect()));
+            if (other != child) {
+                EXPECT_FALSE(r.Intersects(other->GetRect()));
+            }
         }
     }
     SaveScreenshot(*box, "about-box");

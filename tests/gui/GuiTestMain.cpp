@@ -154,8 +154,10 @@ void SaveScreenshot(wxWindow& window, const wxString& name) {
     wxString dir;
     if (!wxGetEnv("TVKR_SCREENSHOT_DIR", &dir) || dir.empty()) return;
     window.Raise();
+    WaitUntil([&] { return window.IsShownOnScreen(); });
+    // Give the window manager time to place it and the window time to draw.
+    WaitUntil([] { return false; }, 1500);
     window.Update();
-    WaitUntil([] { return false; }, 300);  // let the window be drawn
     const wxRect rect = window.GetScreenRect();
     wxBitmap shot(rect.width, rect.height);
     wxMemoryDC memory(shot);

@@ -11,13 +11,13 @@
 #include <wx/string.h>
 #include <wx/testing.h>
 
+#include "app/CBRAXDoc.h"
+#include "app/CMainFrame.h"
+#include "view/CBRAXView.h"
+
 // Readable wxString values in failure messages.
 inline void PrintTo(const wxString& s, std::ostream* os) { *os << '"' << s.utf8_str() << '"'; }
 
-class CBRAXDoc;
-class CBRAXView;
-class CMainFrame;
-class wxWindow;
 
 // ---------------------------------------------------------------------------
 // Modal dialogs
