@@ -8,7 +8,7 @@
 #include <string>
 
 #include <wx/frame.h>
-#include <wx/init.h>
+#include <wx/app.h>
 #include <wx/textctrl.h>
 
 #include "CharacterRecord.h"
@@ -111,11 +111,13 @@ BENCHMARK(BM_ClearSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) return 1;
     benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
     benchmark::RunSpecifiedBenchmarks();
     g_form.reset();
     benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
     return 0;
 }

@@ -458,8 +458,8 @@ void CBRAXView::OnSearchTextChange() {
     }
     const std::string text = GetSearchText();
     if (text.empty()) {
-        RebuildByDisplayMode();
-        FillCharacterList();
+        // An emptied box goes back to every character by last name. Listing
+        // them in the current mode first would only be replaced at once.
         OnReset();
     } else {
         roster().SearchByName(text);

@@ -19,6 +19,9 @@ constexpr size_t kCacheSlots = 3;
 CharacterListBox::CharacterListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxVListBox(parent, id, pos, size, wxBORDER_SUNKEN | wxVSCROLL) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    // An explicit font is returned as it is; the default one is looked up in
+    // the theme on every GetFont(), which drawing and measuring call often.
+    SetFont(GetFont());
 }
 
 std::string CharacterListBox::SortKey(const std::string& text) {
@@ -132,6 +135,15 @@ void CharacterListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const 
     dc.DrawText(text, rect.x + FromDIP(3), rect.y + (rect.height - dc.GetCharHeight()) / 2);
 }
 
+bool CharacterListBox::SetFont(const wxFont& font) {
+    m_rowHeight = 0;
+    return wxVListBox::SetFont(font);
+}
+
+// Every row has the same height. The scrolled window asks for many rows on
+// every refill, and asking GTK for the font each time costs more than the
+// whole search, so the height is measured once per font.
 wxCoord CharacterListBox::OnMeasureItem(size_t) const {
-    return GetCharHeight() + FromDIP(4);
+    if (m_rowHeight == 0) m_rowHeight = GetCharHeight() + FromDIP(4);
+    return m_rowHeight;
 }

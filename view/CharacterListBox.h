@@ -27,6 +27,7 @@ public:
     void Clear();
     size_t LineCount() const { return m_rows.size(); }
     const Line& GetLine(size_t n) const;
+    bool SetFont(const wxFont& font) override;
     // The sort key of a line's text.
     static std::string SortKey(const std::string& text);
 
@@ -52,4 +53,5 @@ private:
     std::vector<uint32_t> m_rows;            // shown lines, as indexes into m_set
     std::vector<std::shared_ptr<const SortedSet>> m_cache;  // most recent first
     std::vector<uint32_t> m_counts;          // scratch for FillFromCache
+    mutable wxCoord m_rowHeight = 0;
 };
