@@ -2,13 +2,13 @@
 
 #include <wx/cmdline.h>
 #include <wx/fileconf.h>
-#include <wx/stdpaths.h>
 
 #include "CAboutBox.h"
 #include "CBRAXDoc.h"
 #include "CMainFrame.h"
 #include "MainWindow.h"
 #include "RecentFiles.h"
+#include "Settings.h"
 #include "Texts.h"
 #include "resource.h"
 
@@ -35,10 +35,7 @@ bool CBRAXApp::OnInit() {
     SetAppName(txt::kAppTitle);
     if (!wxApp::OnInit()) return false;
 
-    // Settings in ~/.config/TVKR.conf rather than a dot-file in the home folder.
-    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    auto* config = new wxFileConfig(GetAppName(), GetVendorName(), wxEmptyString, wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE);
+    wxFileConfig* config = CreateSettings(GetAppName(), GetVendorName());
     delete wxConfigBase::Set(config);
     m_recentFiles = std::make_unique<RecentFiles>(*config);
     InstallRecentFiles(m_recentFiles.get());

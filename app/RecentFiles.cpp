@@ -1,6 +1,7 @@
 #include "RecentFiles.h"
 
 #include <wx/config.h>
+#include <wx/log.h>
 
 #include "CBRAXApp.h"
 
@@ -27,6 +28,9 @@ void RecentFiles::Add(const wxString& path) {
         wxConfigPathChanger group(&m_config, wxString(kGroup) + "/");
         m_history.Save(m_config);
     }
+    // The list is a convenience: a settings file that cannot be written
+    // must not interrupt the user with a message.
+    wxLogNull quiet;
     m_config.Flush();
 }
 

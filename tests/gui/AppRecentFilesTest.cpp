@@ -1,9 +1,12 @@
 // The recent-file list and its place in the settings.
+#include <memory>
+
 #include <wx/fileconf.h>
 
 #include "GuiTestSupport.h"
 #include "app/CBRAXApp.h"
 #include "app/RecentFiles.h"
+#include "app/Settings.h"
 
 namespace {
 
@@ -47,4 +50,24 @@ TEST(RecentFilesTest, AddRecentFileGoesToTheInstalledList) {
 
     const std::vector<wxString> expected = {"/r/a.tvkr"};
     EXPECT_EQ(Files(recent), expected);
+}
+
+TEST(RecentFilesTest, FirstRunCreatesTheSettingsFolder) {
+    TempCwd cwd;
+    const wxString configHome = cwd.File("config/not-yet");
+    wxString previous;
+    const bool hadPrevious = wxGetEnv("XDG_CONFIG_HOME", &previous);
+    wxSetEnv("XDG_CONFIG_HOME", configHome);
+    {
+        std::unique_ptr<wxFileConfig> settings(CreateSettings("TVKR", "Qalmorvane"));
+        RecentFiles recent(*settings);
+        recent.Add("/r/a.tvkr");
+    }
+    hadPrevious ? wxSetEnv("XDG_CONFIG_HOME", previous) : wxUnsetEnv("XDG_CONFIG_HOME");
+
+    wxFileConfig written(wxEmptyString, wxEmptyString, configHome + "/TVKR.conf", wxEmptyString,
+                         wxCONFIG_USE_LOCAL_FILE);
+    RecentFiles again(written);
+    const std::vector<wxString> expected = {"/r/a.tvkr"};
+    EXPECT_EQ(Files(again), expected);
 }

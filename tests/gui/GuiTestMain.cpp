@@ -183,7 +183,7 @@ TempCwd::~TempCwd() {
     std::filesystem::remove_all(std::string(m_path.utf8_str()), ignored);
 }
 
-wxString TempCwd::File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
+wxString TempCwd::File(const wxString& name) const { return m_path + wxFILE_SEP_PATH + name; }
 
 void MainWindowTest::SetUp() {
     m_cwd = std::make_unique<TempCwd>();

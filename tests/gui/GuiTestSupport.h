@@ -118,7 +118,7 @@ public:
     TempCwd& operator=(const TempCwd&) = delete;
 
     const wxString& Path() const { return m_path; }
-    // Full path of `name` inside the folder.
+    // Full path of `name` (which may hold subfolders) inside the folder.
     wxString File(const wxString& name) const;
 
 private:
