@@ -1,5 +1,7 @@
 #include "CBRAXView.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -91,7 +93,7 @@ void CBRAXView::CreateControls() {
     new wxStaticBox(this, wxID_ANY, txt::kGroupCharacterList, pos(form::kGroupList), size(form::kGroupList));
     new wxStaticBox(this, wxID_ANY, txt::kGroupSearch, pos(form::kGroupSearch), size(form::kGroupSearch));
     for (const form::FieldSpec& f : form::kFields) label(f.label, f.labelRect);
-    label(txt::kLabelCount, form::kCountLabel);
+    m_countLabel = new wxStaticText(this, wxID_ANY, txt::kLabelCount, pos(form::kCountLabel));
     label(txt::kLabelSearchBy, form::kSearchByLabel);
 
     for (int i = 0; i < form::kFieldCount; ++i) {
@@ -127,6 +129,9 @@ void CBRAXView::ApplyFieldFormat() {
     for (wxTextCtrl* field : m_fields) format(field);
     format(m_searchText);
     m_count->SetFont(wxFont(wxFontInfo(form::kCountPointSize).FaceName(form::kFieldFace)));
+    // The count's font is smaller than its label's: line up their baselines.
+    const int shift = m_countLabel->GetCharHeight() - m_count->GetCharHeight();
+    m_count->Move(m_count->GetPosition().x, m_countLabel->GetPosition().y + std::max(shift, 0));
 }
 
 void CBRAXView::SetFieldsEditable(bool editable) {

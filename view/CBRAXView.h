@@ -121,6 +121,7 @@ private:
     wxTextCtrl* m_fields[14] = {};
     wxTextCtrl* m_searchText = nullptr;           // 1048
     wxStaticText* m_count = nullptr;              // 1052
+    wxStaticText* m_countLabel = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

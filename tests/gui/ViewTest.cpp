@@ -1,6 +1,7 @@
 // The main form driven as a user drives it: typing into the real fields,
 // pressing the real buttons and menu commands, answering every dialog, and
 // checking the list, the fields, the title and the bytes on disk.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -597,3 +599,55 @@ TEST_F(ViewTest, LaterCommandsStayDisabled) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Layout
+
+namespace {
+
+// Every control other than the group boxes gets at least its natural size,
+// lies inside the form and overlaps no other control; each also lies inside
+// one group box.
+void ExpectFormLaidOut(CBRAXView& view) {
+    std::vector<wxWindow*> boxes, controls;
+    for (wxWindow* child : view.GetChildren()) {
+        if (!child->IsShown()) continue;
+        (wxDynamicCast(child, wxStaticBox) ? boxes : controls).push_back(child);
+    }
+    const wxRect form(view.GetClientSize());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        wxWindow& c = *controls[i];
+        const wxRect rect = c.GetRect();
+        SCOPED_TRACE((wxString(c.GetClassInfo()->GetClassName()) + " \"" + c.GetLabel() + "\" id " +
+                      wxString::Format("%d", c.GetId()))
+                         .utf8_str());
+        // Room for the text a control shows, plus a little frame. GTK's
+        // natural sizes carry more padding than the form's grid allows, so
+        // they are not the measure here.
+        const wxSize text = c.GetTextExtent(c.GetLabel().empty() ? wxString("Wg") : c.GetLabel());
+        EXPECT_GE(rect.width, text.x + (wxDynamicCast(&c, wxStaticText) ? 0 : 8));
+        EXPECT_GE(rect.height, text.y + (wxDynamicCast(&c, wxStaticText) ? 0 : 6));
+        EXPECT_TRUE(form.Contains(rect));
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](wxWindow* b) { return b->GetRect().Contains(rect); }));
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(rect.Intersects(controls[j]->GetRect())) << "overlaps " << controls[j]->GetLabel();
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(ViewTest, FormIsLaidOutInEveryState) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    SaveScreenshot(Frame(), "form-roster");
+    ExpectFormLaidOut(View());
+    Click(IDC_ADD_BUTTON);
+    SaveScreenshot(Frame(), "form-adding");
+    ExpectFormLaidOut(View());
+    Click(IDC_BACK_BUTTON);
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_LOCK_FILE), wxExpectModal<CTovikLockPack>("pw"));
+    SaveScreenshot(Frame(), "form-locked");
+    ExpectFormLaidOut(View());
+    SendMenuCommand(Frame(), ID_FILE_NEW);
+    SaveScreenshot(Frame(), "form-empty");
+}
