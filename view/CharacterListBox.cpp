@@ -22,6 +22,33 @@ CharacterListBox::CharacterListBox(wxWindow* parent, wxWindowID id, const wxPoin
     // An explicit font is returned as it is; the default one is looked up in
     // the theme on every GetFont(), which drawing and measuring call often.
     SetFont(GetFont());
+    Bind(wxEVT_CHAR, &CharacterListBox::OnChar, this);
+}
+
+// A printable key jumps to the next line that begins with it, as list boxes
+// do; the selection change is announced like a click.
+void CharacterListBox::OnChar(wxKeyEvent& event) {
+    const wxChar typed = event.GetUnicodeKey();
+    std::string byte;
+    if (typed == WXK_NONE || typed < ' ' || !ToCp1252(wxString(typed), byte) || m_rows.empty()) {
+        event.Skip();
+        return;
+    }
+    const unsigned char wanted = cp1252::ToLower(static_cast<unsigned char>(byte[0]));
+    const size_t count = m_rows.size();
+    const size_t start = GetSelection() == wxNOT_FOUND ? 0 : static_cast<size_t>(GetSelection()) + 1;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t line = (start + k) % count;
+        const std::string& text = GetLine(line).text;
+        if (!text.empty() && cp1252::ToLower(static_cast<unsigned char>(text[0])) == wanted) {
+            SetSelection(static_cast<int>(line));
+            wxCommandEvent changed(wxEVT_LISTBOX, GetId());
+            changed.SetEventObject(this);
+            changed.SetInt(static_cast<int>(line));
+            ProcessWindowEvent(changed);
+            return;
+        }
+    }
 }
 
 std::string CharacterListBox::SortKey(const std::string& text) {

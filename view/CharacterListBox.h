@@ -48,6 +48,7 @@ private:
     std::shared_ptr<const SortedSet> SortEntries(const std::vector<DisplayEntry>& entries) const;
     void Remember(const std::shared_ptr<const SortedSet>& set);
     void ShowRows();
+    void OnChar(wxKeyEvent& event);
 
     std::shared_ptr<const SortedSet> m_set;  // the set the rows index into
     std::vector<uint32_t> m_rows;            // shown lines, as indexes into m_set

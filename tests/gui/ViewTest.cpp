@@ -370,6 +370,23 @@ TEST_F(ViewTest, SearchAsYouType) {
     EXPECT_EQ(Lines().size(), 3u);
 }
 
+TEST_F(ViewTest, KeysInTheListJumpToALineAndShowIt) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    auto press = [this](wxChar key) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = key;
+        event.m_uniChar = key;
+        List()->HandleWindowEvent(event);
+    };
+    press('S');
+    EXPECT_EQ(SelectedLine(), "Smith, Bo");
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Bo");
+    press('r');
+    EXPECT_EQ(SelectedLine(), "Rao, Smita");
+    press('l');
+    EXPECT_EQ(SelectedLine(), "Lee, Ann");
+}
+
 TEST_F(ViewTest, StoryChooserWithOneStory) {
     OpenFile("three.tvkr", RosterBytes(kThree));
     std::vector<std::string> offered;
