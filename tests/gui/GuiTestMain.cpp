@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "GuiTestSupport.h"
@@ -28,6 +29,8 @@ int g_activeDialogHooks = 0;
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 wxString DescribeDialog(wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+        return wxString::Format("a message box \"%s\" titled \"%s\"", box->GetMessage(), box->GetTitle());
     return wxString::Format("a dialog of class %s titled \"%s\"", dialog->GetClassInfo()->GetClassName(),
                             dialog->GetTitle());
 }
