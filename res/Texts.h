@@ -19,6 +19,8 @@ inline constexpr char kIndicatorCaps[] = "CAP";
 inline constexpr char kIndicatorNum[] = "NUM";
 inline constexpr char kIndicatorScrl[] = "SCRL";
 inline constexpr char kDefaultWorkFile[] = "save.tvkr";
+// Added to the working file's name to keep an earlier one.
+inline constexpr char kBackupSuffix[] = ".bak";
 
 // Titles
 inline constexpr char kUntitledTvkr[] = "Untitled.tvkr";

@@ -199,6 +199,7 @@ void CBRAXView::OnInitialUpdate() {
         m_doc->SetTitle(txt::kUntitledTvkr);
         m_doc->m_fileNameBuffer = txt::kUntitledTvkr;
         m_doc->m_hasFile = false;
+        m_workFileClaimed = false;
         SetTitleLocked(false);
         m_doc->m_selectedId = 1;
         FillCharacterList();
@@ -503,6 +504,7 @@ void CBRAXView::OnDocumentedStories() {
 // Writes the roster to its file. A failed write is told to the user and
 // nothing in memory changes; the next Save retries it.
 bool CBRAXView::WriteRoster() {
+    KeepEarlierWorkFile();
     if (roster().Save() == SaveResult::Ok) {
         m_doc->m_saveArmed = false;
         return true;
@@ -510,6 +512,18 @@ bool CBRAXView::WriteRoster() {
     m_doc->m_saveArmed = true;
     TvkrMessageBox(txt::kSaveFailed, txt::kSaveCaption, wxOK | wxICON_ERROR, this);
     return false;
+}
+
+// An untitled roster lives in the working file, which an earlier run (or the
+// roster open before New) may have left full of characters. Before this
+// roster first writes it, that file is kept as "save.tvkr.bak".
+void CBRAXView::KeepEarlierWorkFile() {
+    if (m_workFileClaimed || m_doc->m_hasFile) return;
+    const std::string& path = roster().GetFilePath();
+    if (path != m_doc->DefaultWorkFile()) return;
+    m_workFileClaimed = true;
+    const wxString file = FromFsPath(path);
+    if (wxFileExists(file)) wxRenameFile(file, file + txt::kBackupSuffix, true);
 }
 
 // The Save command's logic. After Add and Edit the commit has just written
@@ -551,6 +565,7 @@ void CBRAXView::OnFileNew() {
     // goes to the default working file until Save As names it.
     r.SetFilePath(m_doc->DefaultWorkFile());
     m_doc->m_saveArmed = false;
+    m_workFileClaimed = false;
 }
 
 // Runs the open or save dialog on the shared file name; false on Cancel.

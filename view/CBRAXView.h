@@ -82,6 +82,7 @@ private:
     void LeaveEditing();
     void RunSaveCommand(bool explicitSave);
     bool WriteRoster();
+    void KeepEarlierWorkFile();
     void RebuildByDisplayMode();
     bool ChooseFile(bool save, wxString& name, wxString& path);
 
@@ -118,6 +119,7 @@ private:
     wxButton* m_deleteButton = nullptr;           // 1020
     wxButton* m_backButton = nullptr;             // 1019
     bool m_severalStories = false;
+    bool m_workFileClaimed = false;  // this untitled roster has written its working file
     wxTextCtrl* m_fields[14] = {};
     wxTextCtrl* m_searchText = nullptr;           // 1048
     wxStaticText* m_count = nullptr;              // 1052

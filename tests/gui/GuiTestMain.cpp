@@ -6,8 +6,6 @@
 #include <filesystem>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -161,13 +159,16 @@ void SaveScreenshot(wxWindow& window, const wxString& name) {
     // Give the window manager time to place it and the window time to draw.
     WaitUntil([] { return false; }, 1500);
     window.Update();
+    // Copying from a wxScreenDC gives stale pixels on GTK 3; ImageMagick reads
+    // the X server itself. Started without a shell, as every program here.
     const wxRect rect = window.GetScreenRect();
-    wxBitmap shot(rect.width, rect.height);
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    shot.SaveFile(wxFileName(dir, name + ".png").GetFullPath(), wxBITMAP_TYPE_PNG);
+    const wxString crop = wxString::Format("%dx%d+%d+%d", rect.width, rect.height, rect.x, rect.y);
+    const wxString path = wxFileName(dir, name + ".png").GetFullPath();
+    const char* argv[] = {"import", "-window", "root", "-crop", nullptr, nullptr, nullptr};
+    const wxScopedCharBuffer cropArg = crop.utf8_str(), pathArg = path.utf8_str();
+    argv[4] = cropArg.data();
+    argv[5] = pathArg.data();
+    wxExecute(argv, wxEXEC_SYNC | wxEXEC_NOEVENTS);
 }
 
 // ---------------------------------------------------------------------------

@@ -507,6 +507,21 @@ TEST_F(ViewTest, NewStartsAnUntitledRosterInTheWorkingFile) {
     EXPECT_EQ(ReadBytes(TempFile("save.tvkr")), RosterBytes({cy}));
 }
 
+// The working file an earlier run left behind is kept, not written over.
+TEST_F(ViewTest, EarlierWorkingFileIsKept) {
+    WriteBytes(TempFile("save.tvkr"), RosterBytes(kThree));
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Cy");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Di");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+    Ch cy{"Cy", "", "", "", "", "", "", "", "Default Story", "", "", "", "", ""}, di = cy;
+    di.first = "Di";
+    EXPECT_EQ(ReadBytes(TempFile("save.tvkr")), RosterBytes({cy, di}));
+    EXPECT_EQ(ReadBytes(TempFile("save.tvkr.bak")), RosterBytes(kThree));
+}
+
 // New, Open, Lock and Unlock first leave adding or editing, so a later Save
 // press cannot commit half-typed fields into another file.
 TEST_F(ViewTest, FileCommandsLeaveAddingFirst) {
