@@ -110,8 +110,11 @@ void CBRAXView::CreateControls() {
     m_resetButton = new wxButton(this, IDC_RESET, txt::kButtonReset, pos(form::kResetButton), size(form::kResetButton));
     m_searchText = new wxTextCtrl(this, IDC_SEARCH_TEXT, wxEmptyString, pos(form::kSearchText),
                                   size(form::kSearchText), wxTE_RICH2);
+    // One line high: a scroll bar would not fit, so the arrow keys and the
+    // wheel move through the four entries.
     m_searchBy = new wxListBox(this, IDC_SEARCH_BY, pos(form::kSearchByList), size(form::kSearchByList), 0,
-                               nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+                               nullptr, wxLB_SINGLE | wxLB_NO_SB);
+    m_searchBy->Bind(wxEVT_MOUSEWHEEL, &CBRAXView::OnSearchByWheel, this);
     m_characterList = new CharacterListBox(this, IDC_CHARACTER_LIST, pos(form::kCharacterList),
                                            size(form::kCharacterList));
     m_count = new wxStaticText(this, IDC_COUNT, "0", pos(form::kCountBox), size(form::kCountBox),
@@ -169,7 +172,21 @@ void CBRAXView::SetSearchText(const std::string& text) { m_searchText->ChangeVal
 
 std::string CBRAXView::GetSearchText() const { return SearchTextToRoster(m_searchText->GetValue()); }
 
-void CBRAXView::SelectSearchBy(int mode) { m_searchBy->SetSelection(mode); }
+// The list is one line high: the chosen entry must also be the one in view.
+void CBRAXView::SelectSearchBy(int mode) {
+    m_searchBy->SetSelection(mode);
+    m_searchBy->SetFirstItem(mode);
+}
+
+// The wheel steps through the entries of the one-line list, like its arrow
+// keys do.
+void CBRAXView::OnSearchByWheel(wxMouseEvent& event) {
+    const int step = event.GetWheelRotation() < 0 ? 1 : -1;
+    const int next = m_searchBy->GetSelection() + step;
+    if (next < 0 || next >= static_cast<int>(m_searchBy->GetCount())) return;
+    SelectSearchBy(next);
+    OnSearchByChange();
+}
 
 void CBRAXView::SetSearchMode(int mode) {
     m_doc->m_searchMode = mode;

@@ -10,6 +10,7 @@ class CharacterListBox;
 class Roster;
 class wxButton;
 class wxListBox;
+class wxMouseEvent;
 class wxStaticText;
 class wxTextCtrl;
 class wxUpdateUIEvent;
@@ -96,6 +97,7 @@ private:
     void OnCharacterSelChange(wxCommandEvent&);
     void OnSearchByChange(wxCommandEvent&) { OnSearchByChange(); }
     void OnSearchByDoubleClick(wxCommandEvent&);
+    void OnSearchByWheel(wxMouseEvent& event);
     void OnSearchTextChange(wxCommandEvent&) { OnSearchTextChange(); }
     void OnReset(wxCommandEvent&) { OnReset(); }
     void OnDocumentedStories(wxCommandEvent&) { OnDocumentedStories(); }

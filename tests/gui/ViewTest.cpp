@@ -370,6 +370,26 @@ TEST_F(ViewTest, SearchAsYouType) {
     EXPECT_EQ(Lines().size(), 3u);
 }
 
+// "Search By" is one line high; the wheel steps through its entries.
+TEST_F(ViewTest, WheelStepsThroughSearchBy) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    auto wheel = [this](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        SearchBy()->HandleWindowEvent(event);
+    };
+    wheel(-120);
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "Nick Name");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Annie, Lee", "Bo, Smith", "Smiley, Rao"}));
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "First Name");
+    wheel(120);  // nothing above the first entry
+    EXPECT_EQ(SearchBy()->GetStringSelection(), "First Name");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann, Lee", "Bo, Smith", "Smita, Rao"}));
+}
+
 TEST_F(ViewTest, KeysInTheListJumpToALineAndShowIt) {
     OpenFile("three.tvkr", RosterBytes(kThree));
     auto press = [this](wxChar key) {
