@@ -37,6 +37,8 @@ public:
     std::string m_workDir;        // current directory at construction
     wxString m_fileLabel;         // shown before " - File Locked/Unlocked"
     bool m_hasFile = false;
+    // The last write of the roster failed: the file lags behind memory until
+    // a write succeeds (Save retries it).
     bool m_saveArmed = false;
     bool m_openedByFramework = false;
     bool m_masterFile = false;
