@@ -26,6 +26,9 @@ inline constexpr int kRecordFieldCount = 15;
 // One character profile. A value type: copies are independent.
 class CharacterRecord {
 public:
+    // User-provided, so that making a record (100,000 of them when a roster
+    // loads) does not zero it first before constructing every member.
+    CharacterRecord() {}
     virtual ~CharacterRecord() = default;
 
     std::string GetFirstName() const { return m_firstName; }
@@ -74,8 +77,27 @@ public:
 
     // Table access for code that walks the fields as data (reader, writer,
     // form). The display name is not a RecordField: it is derived.
-    const std::string& Field(RecordField f) const;
-    std::string& Field(RecordField f);
+    const std::string& Field(RecordField f) const { return const_cast<CharacterRecord*>(this)->Field(f); }
+    std::string& Field(RecordField f) {
+        switch (f) {
+            case RecordField::FirstName: return m_firstName;
+            case RecordField::MiddleName: return m_middleName;
+            case RecordField::LastName: return m_lastName;
+            case RecordField::NickName: return m_nickName;
+            case RecordField::Age: return m_age;
+            case RecordField::Birthdate: return m_birthdate;
+            case RecordField::EyeColor: return m_eyeColor;
+            case RecordField::HairColor: return m_hairColor;
+            case RecordField::OriginalStory: return m_originalStory;
+            case RecordField::Partner: return m_partner;
+            case RecordField::Gender: return m_gender;
+            case RecordField::Preference: return m_preference;
+            case RecordField::Race: return m_race;
+            case RecordField::Id: return m_id;
+            case RecordField::Notes: break;
+        }
+        return m_notes;
+    }
 
 private:
     std::string m_firstName;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace fileio {
 namespace {
@@ -73,46 +72,71 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync) {
-    if (path.empty()) return false;
+ReplacementFile::ReplacementFile(const std::string& path) {
+    if (path.empty()) return;
 
     // Through a symbolic link the file it names is replaced; the link stays.
-    std::string target = path;
+    m_target = path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
+            m_target = real;
             std::free(real);
         }
     }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
 
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = dir + "." + base + ".XXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-
+    const size_t slash = m_target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    std::string temp = dir + "." + base + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return;
+    m_fd = fd;
+    m_temp = std::move(temp);
 
     bool ok = true;
     if (exists) {
         // Keep the owner where we may (as root); a failure here is harmless.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep ours */ }
+            if (::fchown(m_fd, st.st_uid, st.st_gid) != 0) { /* keep ours */ }
         }
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+        ok = ::fchmod(m_fd, st.st_mode & 07777) == 0;
     } else {
-        ok = ::fchmod(fd, 0666 & ~CurrentUmask()) == 0;
+        ok = ::fchmod(m_fd, 0666 & ~CurrentUmask()) == 0;
     }
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
-    if (ok && sync) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.data(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.data());
+    if (!ok) Discard();
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+void ReplacementFile::Discard() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    ::unlink(m_temp.c_str());
+    m_fd = -1;
+}
+
+bool ReplacementFile::Write(std::string_view bytes) {
+    if (m_fd < 0) return false;
+    if (WriteAll(m_fd, bytes.data(), bytes.size())) return true;
+    Discard();
+    return false;
+}
+
+bool ReplacementFile::Commit(bool sync) {
+    if (m_fd < 0) return false;
+    bool ok = !sync || ::fsync(m_fd) == 0;
+    ok = ::close(m_fd) == 0 && ok;
+    m_fd = -1;
+    if (ok) ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!ok) ::unlink(m_temp.c_str());
     return ok;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync) {
+    ReplacementFile file(path);
+    return file.Write(bytes) && file.Commit(sync);
 }
 
 void AppendTextCrLf(std::string& out, std::string_view text) {

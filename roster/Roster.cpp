@@ -268,26 +268,21 @@ LoadResult Roster::Load() {
     ResetIdentity();
     std::string bytes;
     if (!fileio::ReadWholeFile(m_path, bytes)) return LoadResult::CannotOpen;
-    rosterfile::Contents contents = rosterfile::Parse(bytes, IsMasterPath(m_path));
-    bytes = std::string();
+    const size_t first = m_records.size();
+    rosterfile::LockState lock = rosterfile::ParseAppend(bytes, IsMasterPath(m_path), m_records);
 
     // Position numbers are taken from the place in the roster, not from the
     // file: the form maps a list line to record number - 1, so a file with
     // odd numbers must never make it index outside the records.
-    const size_t first = m_records.size();
-    if (m_records.empty()) {
-        m_records = std::move(contents.records);
-    } else {
-        m_records.reserve(m_records.size() + contents.records.size());
-        for (CharacterRecord& r : contents.records) m_records.push_back(std::move(r));
-    }
     for (size_t i = first; i < m_records.size(); ++i) m_records[i].SetNumber(static_cast<int32_t>(i + 1));
-    m_locked = contents.locked;
-    m_loadedPassword = std::move(contents.password);
+    m_locked = lock.locked;
+    m_loadedPassword = std::move(lock.password);
     return LoadResult::Ok;
 }
 
 SaveResult Roster::Save() const {
-    const std::string bytes = rosterfile::Serialize(m_records, IsMasterPath(m_path), m_locked, m_savePassword);
-    return fileio::ReplaceFile(m_path, bytes) ? SaveResult::Ok : SaveResult::Failed;
+    fileio::ReplacementFile file(m_path);
+    const bool written = rosterfile::WriteChunks(m_records, IsMasterPath(m_path), m_locked, m_savePassword,
+                                                 [&file](std::string_view piece) { return file.Write(piece); });
+    return written && file.Commit() ? SaveResult::Ok : SaveResult::Failed;
 }

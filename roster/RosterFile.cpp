@@ -2,54 +2,113 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace rosterfile {
 namespace {
 
 constexpr int kLineFields = 13;  // first name .. race/species
 
-inline bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Both directions work on a whole buffer at once: the writer lays out the
+// file with its own bytes (digits, line breaks, markers) pre-shifted by -2
+// and the field text as it is, then adds 2 to everything; the reader
+// subtracts 2 from everything and then sees the file's own bytes shifted.
+// Field text then needs nothing but a copy.
+constexpr char Shifted(unsigned char raw) { return static_cast<char>(static_cast<unsigned char>(raw - 2)); }
+constexpr char kLf = Shifted('\n');
+constexpr char kCr = Shifted('\r');
+constexpr char kNotesEnd = Shifted(0x02);
+constexpr char kLockMark = Shifted(0x01);
+constexpr char kEndOfData = Shifted(0x1a);
+// A field byte that scrambles to LF, which the file stores as CR LF.
+constexpr char kBecomesLf = kLf;
+
+inline bool IsSpace(char shifted) {
+    const unsigned char c = static_cast<unsigned char>(shifted + 2);
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Index, in memory order, of the first byte whose top bit is set in `flags`
+// (not 0).
+inline int LowestByte(uint64_t flags) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return __builtin_ctzll(flags) / 8;
+#else
+    return __builtin_clzll(flags) / 8;
+#endif
+}
+
+// The first `c` in [p, end), or end. Lines are short, so this stays inline
+// and looks at eight bytes at a time instead of calling memchr per line.
+inline const char* FindByte(const char* p, const char* end, char c) {
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t pattern = kLow * static_cast<unsigned char>(c);
+    for (; end - p >= 8; p += 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        x ^= pattern;
+        if ((x - kLow) & ~x & kHigh) {  // some byte of x is zero: find which
+            const uint64_t low7 = ~kHigh;
+            return p + LowestByte(~(((x & low7) + low7) | x | low7));
+        }
+    }
+    while (p < end && *p != c) ++p;
+    return p;
+}
+
+inline int DigitValue(char shifted) { return static_cast<unsigned char>(shifted + 2) - '0'; }
 
 // ---------------------------------------------------------------- writing
 
-// Room a field takes on disk: a byte 0x08 scrambles to LF and gains a CR.
-size_t ScrambledSize(std::string_view s) {
-    return s.size() + static_cast<size_t>(std::count(s.begin(), s.end(), '\x08'));
+size_t LfCount(std::string_view s) {
+    size_t n = 0;
+    for (const char* p = s.data(), *end = p + s.size();
+         (p = static_cast<const char*>(std::memchr(p, kBecomesLf, static_cast<size_t>(end - p)))); ++p) {
+        ++n;
+    }
+    return n;
 }
 
-char* PutScrambled(char* d, std::string_view s) {
-    for (unsigned char c : s) {
-        const unsigned char x = Scramble(c);
-        if (x == '\n') *d++ = '\r';
-        *d++ = static_cast<char>(x);
+// A field as it is; a byte that will become LF gets the CR a text-mode
+// stream puts before every LF.
+char* PutField(char* d, std::string_view s) {
+    if (s.empty()) return d;
+    if (!std::memchr(s.data(), kBecomesLf, s.size())) {
+        std::memcpy(d, s.data(), s.size());
+        return d + s.size();
+    }
+    for (char c : s) {
+        if (c == kBecomesLf) *d++ = kCr;
+        *d++ = c;
     }
     return d;
 }
 
 char* PutLineBreak(char* d) {
-    *d++ = '\r';
-    *d++ = '\n';
+    *d++ = kCr;
+    *d++ = kLf;
     return d;
 }
 
 char* PutNumber(char* d, int64_t n) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, n);
-    const size_t len = static_cast<size_t>(res.ptr - buf);
-    std::memcpy(d, buf, len);
-    return d + len;
+    char* end = std::to_chars(d, d + 24, n).ptr;
+    for (char* p = d; p < end; ++p) *p = Shifted(static_cast<unsigned char>(*p));
+    return end;
 }
 
 size_t NumberSize(int64_t n) {
-    char buf[24];
-    return static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
+    size_t size = n < 0 ? 2 : 1;
+    for (uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); u >= 10; u /= 10) ++size;
+    return size;
 }
 
 // ---------------------------------------------------------------- reading
 
-// Walks the bytes the way the text-mode stream of the original reader did:
-// CR LF counts as LF, a CR anywhere else is data.
+// Walks the unscrambled bytes the way the text-mode stream of the original
+// reader did: CR LF counts as LF, a CR anywhere else is data.
 class Reader {
 public:
     Reader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
@@ -63,13 +122,13 @@ public:
         SkipSpace();
         const char* q = m_p;
         bool negative = false;
-        if (q < m_end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+        if (q < m_end && (*q == Shifted('+') || *q == Shifted('-'))) negative = *q++ == Shifted('-');
         const char* digits = q;
         int64_t acc = 0;
         bool tooBig = false;
-        for (; q < m_end && *q >= '0' && *q <= '9'; ++q) {
+        for (; q < m_end && DigitValue(*q) >= 0 && DigitValue(*q) <= 9; ++q) {
             if (!tooBig) {
-                acc = acc * 10 + (*q - '0');
+                acc = acc * 10 + DigitValue(*q);
                 tooBig = acc > int64_t{1} << 31;
             }
         }
@@ -82,51 +141,56 @@ public:
     }
 
     void SkipLine() {
-        const void* lf = std::memchr(m_p, '\n', static_cast<size_t>(m_end - m_p));
-        m_p = lf ? static_cast<const char*>(lf) + 1 : m_end;
+        const char* lf = FindByte(m_p, m_end, kLf);
+        m_p = lf < m_end ? lf + 1 : m_end;
     }
 
-    // The next line, unscrambled. False at the end of the data.
+    // The next line. False at the end of the data.
     bool ReadLine(std::string& out) {
         if (AtEnd()) return false;
-        const void* found = std::memchr(m_p, '\n', static_cast<size_t>(m_end - m_p));
-        const char* lf = static_cast<const char*>(found);
-        const char* stop = lf ? lf : m_end;
-        if (lf && stop > m_p && stop[-1] == '\r') --stop;
-        out.resize(static_cast<size_t>(stop - m_p));
-        char* d = out.data();
-        for (const char* s = m_p; s < stop; ++s) *d++ = static_cast<char>(Unscramble(static_cast<unsigned char>(*s)));
-        m_p = lf ? lf + 1 : m_end;
+        const char* lf = FindByte(m_p, m_end, kLf);
+        const char* stop = lf;
+        if (lf < m_end && stop > m_p && stop[-1] == kCr) --stop;
+        Assign(out, m_p, stop);
+        m_p = lf < m_end ? lf + 1 : m_end;
         return true;
     }
 
-    // Everything up to the next 0x02 (consumed), unscrambled, with CR LF
-    // turned back into LF. Without a 0x02 it is the rest of the data.
+    // Everything up to the next 0x02 (consumed), with CR LF turned back into
+    // LF. Without a 0x02 it is the rest of the data.
     bool ReadNotes(std::string& out) {
         if (AtEnd()) return false;
-        const void* found = std::memchr(m_p, '\x02', static_cast<size_t>(m_end - m_p));
-        const char* stx = static_cast<const char*>(found);
-        const char* stop = stx ? stx : m_end;
-        out.resize(static_cast<size_t>(stop - m_p));
-        char* d = out.data();
-        for (const char* s = m_p; s < stop; ++s) {
-            if (*s == '\r' && s + 1 < stop && s[1] == '\n') continue;
-            *d++ = static_cast<char>(Unscramble(static_cast<unsigned char>(*s)));
+        const char* stop = FindByte(m_p, m_end, kNotesEnd);
+        Assign(out, m_p, stop);
+        if (out.find(kLf) != std::string::npos) {
+            size_t w = 0;
+            for (size_t r = 0; r < out.size(); ++r) {
+                if (out[r] == kCr && r + 1 < out.size() && out[r + 1] == kLf) continue;
+                out[w++] = out[r];
+            }
+            out.resize(w);
         }
-        out.resize(static_cast<size_t>(d - out.data()));
-        m_p = stx ? stx + 1 : m_end;
+        m_p = stop < m_end ? stop + 1 : m_end;
         return true;
     }
 
-    // The next byte that is not white space, or -1 at the end.
-    int ReadMarker() {
+    // The next byte that is not white space, or nothing at the end.
+    bool ReadMarker(char& marker) {
         SkipSpace();
-        return AtEnd() ? -1 : static_cast<unsigned char>(*m_p++);
+        if (AtEnd()) return false;
+        marker = *m_p++;
+        return true;
     }
 
 private:
+    // The target is always a new, empty string; append() is about twice as
+    // fast as assign() for the short strings most fields are.
+    static void Assign(std::string& out, const char* begin, const char* end) {
+        if (begin != end) out.append(begin, static_cast<size_t>(end - begin));
+    }
+
     void SkipSpace() {
-        while (m_p < m_end && IsSpace(static_cast<unsigned char>(*m_p))) ++m_p;
+        while (m_p < m_end && IsSpace(*m_p)) ++m_p;
     }
 
     const char* m_p;
@@ -139,55 +203,188 @@ constexpr size_t kMinRecordBytes = 2 + kLineFields + 1;
 
 }  // namespace
 
+void AddToBytes(char* p, size_t n, unsigned char delta) {
+    // Per byte without carries: add the low seven bits, then put the top
+    // bit back by xor.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t add = 0x0101010101010101ull * delta;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        x = ((x & ~kHigh) + (add & ~kHigh)) ^ ((x ^ add) & kHigh);
+        std::memcpy(p + i, &x, 8);
+    }
+    for (; i < n; ++i) p[i] = static_cast<char>(static_cast<unsigned char>(p[i]) + delta);
+}
+
+namespace {
+
+// Lays records out before the final +2. With `lfInFields` a field byte that
+// becomes LF gets its CR; without, fields are copied as they are.
+class Layout {
+public:
+    Layout(bool master, bool lfInFields)
+        : m_lastLineField(master ? static_cast<int>(RecordField::Id) : kLineFields - 1), m_lfInFields(lfInFields) {}
+
+    size_t RecordSize(const CharacterRecord& r) const {
+        size_t size = NumberSize(r.GetNumber()) + 2;
+        for (int f = 0; f <= m_lastLineField; ++f) size += FieldSize(r.Field(static_cast<RecordField>(f))) + 2;
+        return size + FieldSize(r.Field(RecordField::Notes)) + 3;
+    }
+
+    char* PutRecord(char* d, const CharacterRecord& r) const {
+        d = PutLineBreak(PutNumber(d, r.GetNumber()));
+        for (int f = 0; f <= m_lastLineField; ++f) d = PutLineBreak(Put(d, r.Field(static_cast<RecordField>(f))));
+        d = Put(d, r.Field(RecordField::Notes));
+        *d++ = kNotesEnd;
+        return PutLineBreak(d);
+    }
+
+    size_t FieldSize(std::string_view s) const { return s.size() + (m_lfInFields ? LfCount(s) : 0); }
+
+    char* Put(char* d, std::string_view s) const {
+        if (m_lfInFields) return PutField(d, s);
+        Copy(d, s.data(), s.size());
+        return d + s.size();
+    }
+
+private:
+    // Most fields are a few bytes: copy those inline, with two overlapping
+    // fixed-size moves, rather than calling memcpy for each.
+    static void Copy(char* d, const char* s, size_t n) {
+        if (n >= 8 && n <= 16) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else if (n < 4) {
+            for (size_t i = 0; i < n; ++i) d[i] = s[i];
+        } else {
+            std::memcpy(d, s, n);
+        }
+    }
+
+    int m_lastLineField;
+    bool m_lfInFields;
+};
+
+// Adds 2 to every byte and counts the bytes that became LF.
+size_t ScrambleCountingLf(char* p, size_t n) {
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kLow7 = ~kHigh;
+    const uint64_t add = kLow * 2;
+    const uint64_t lf = kLow * '\n';
+    size_t count = 0;
+    size_t i = 0;
+    while (n - i >= 8) {
+        // Per-byte counters of LFs seen, summed up before a lane can overflow.
+        uint64_t lanes = 0;
+        for (int k = 0; k < 255 && n - i >= 8; ++k, i += 8) {
+            uint64_t x;
+            std::memcpy(&x, p + i, 8);
+            x = ((x & kLow7) + add) ^ (x & kHigh);
+            std::memcpy(p + i, &x, 8);
+            const uint64_t v = x ^ lf;
+            lanes += (~(((v & kLow7) + kLow7) | v | kLow7)) >> 7;  // 1 in each lane that is LF
+        }
+        constexpr uint64_t kEven = 0x00ff00ff00ff00ffull;
+        const uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
+        count += static_cast<size_t>((pairs * 0x0001000100010001ull) >> 48);
+    }
+    for (; i < n; ++i) {
+        p[i] = static_cast<char>(static_cast<unsigned char>(p[i]) + 2);
+        count += p[i] == '\n';
+    }
+    return count;
+}
+
+}  // namespace
+
+bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool locked, const std::string& password,
+                 const std::function<bool(std::string_view)>& sink) {
+    constexpr size_t kBatch = 32;         // records sized, then written, while in cache
+    constexpr size_t kChunk = 256 << 10;  // bytes handed on at a time
+    const size_t ownLf = 2 + (master ? kLineFields + 1 : kLineFields);  // line breaks per record
+    const Layout fast(master, false);
+    const Layout careful(master, true);
+
+    std::string buf(NumberSize(static_cast<int64_t>(records.size())) + 2, '\0');
+    PutLineBreak(PutNumber(buf.data(), static_cast<int64_t>(records.size())));
+    AddToBytes(buf.data(), buf.size(), 2);
+    if (!sink(buf)) return false;
+
+    buf.reserve(kChunk + (64 << 10));
+    // Lays out records from `begin` on, a batch at a time, until `end` or
+    // until the buffer holds `budget` bytes; returns where it stopped.
+    auto layOut = [&](const Layout& layout, size_t begin, size_t end, size_t budget) {
+        buf.clear();
+        size_t b = begin;
+        while (b < end && buf.size() < budget) {
+            const size_t e = std::min(end, b + kBatch);
+            size_t need = 0;
+            for (size_t i = b; i < e; ++i) need += layout.RecordSize(records[i]);
+            const size_t pos = buf.size();
+            buf.resize(pos + need);
+            char* d = buf.data() + pos;
+            for (size_t i = b; i < e; ++i) d = layout.PutRecord(d, records[i]);
+            b = e;
+        }
+        return b;
+    };
+    for (size_t begin = 0; begin < records.size();) {
+        // Fields almost never hold a byte that turns into LF, so lay out
+        // without looking and count the LFs afterwards: more than the
+        // layout's own line breaks means a field had one, and this piece is
+        // laid out again with care.
+        const size_t end = layOut(fast, begin, records.size(), kChunk);
+        if (ScrambleCountingLf(buf.data(), buf.size()) != (end - begin) * ownLf) {
+            layOut(careful, begin, end, SIZE_MAX);
+            AddToBytes(buf.data(), buf.size(), 2);
+        }
+        if (!sink(buf)) return false;
+        begin = end;
+    }
+
+    const std::string_view lockText = locked ? std::string_view(password) : std::string_view(kMasterPassword);
+    if (locked || master) {
+        buf.assign(3 + careful.FieldSize(lockText), '\0');
+        char* d = buf.data();
+        *d++ = kLockMark;
+        careful.Put(PutLineBreak(d), lockText);  // the file ends without a line break
+    } else {
+        buf = {Shifted('0'), kCr, kLf};
+    }
+    AddToBytes(buf.data(), buf.size(), 2);
+    return sink(buf);
+}
+
 std::string Serialize(const std::vector<CharacterRecord>& records, bool master, bool locked,
                       const std::string& password) {
-    const int lastLineField = master ? static_cast<int>(RecordField::Id) : kLineFields - 1;
-
-    // Size the buffer exactly first, so the bytes are written in one pass.
-    size_t size = NumberSize(static_cast<int64_t>(records.size())) + 2;
-    for (const CharacterRecord& r : records) {
-        size += NumberSize(r.GetNumber()) + 2;
-        for (int f = 0; f <= lastLineField; ++f) size += ScrambledSize(r.Field(static_cast<RecordField>(f))) + 2;
-        size += ScrambledSize(r.Field(RecordField::Notes)) + 3;
-    }
-    const std::string_view lockText = locked ? std::string_view(password) : std::string_view(kMasterPassword);
-    const bool lockLine = locked || master;
-    size += lockLine ? 3 + ScrambledSize(lockText) : 3;
-
-    std::string out(size, '\0');
-    char* d = out.data();
-    d = PutLineBreak(PutNumber(d, static_cast<int64_t>(records.size())));
-    for (const CharacterRecord& r : records) {
-        d = PutLineBreak(PutNumber(d, r.GetNumber()));
-        for (int f = 0; f <= lastLineField; ++f) d = PutLineBreak(PutScrambled(d, r.Field(static_cast<RecordField>(f))));
-        d = PutScrambled(d, r.Field(RecordField::Notes));
-        *d++ = '\x02';
-        d = PutLineBreak(d);
-    }
-    if (lockLine) {
-        *d++ = '\x01';
-        d = PutLineBreak(d);
-        d = PutScrambled(d, lockText);  // the file ends without a line break
-    } else {
-        *d++ = '0';
-        d = PutLineBreak(d);
-    }
-    out.resize(static_cast<size_t>(d - out.data()));
+    std::string out;
+    WriteChunks(records, master, locked, password, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
-Contents Parse(std::string_view bytes, bool master) {
-    Contents result;
+LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records) {
+    AddToBytes(bytes.data(), bytes.size(), static_cast<unsigned char>(-2));
     size_t size = bytes.size();
-    if (const void* eof = std::memchr(bytes.data(), '\x1a', size)) {
-        size = static_cast<size_t>(static_cast<const char*>(eof) - bytes.data());
+    if (const void* end = std::memchr(bytes.data(), kEndOfData, size)) {
+        size = static_cast<size_t>(static_cast<const char*>(end) - bytes.data());
     }
     Reader in(bytes.data(), bytes.data() + size);
 
     // An unreadable count reads as 0; a count of 0 or less reads no records.
     int32_t count = 0;
     if (!in.ReadInt(count)) count = 0;
-    if (count > 0) result.records.reserve(std::min<size_t>(static_cast<size_t>(count), size / kMinRecordBytes + 1));
+    if (count > 0) {
+        records.reserve(records.size() + std::min<size_t>(static_cast<size_t>(count), size / kMinRecordBytes + 1));
+    }
 
     // The count is a claim, not a promise: records are read while the data
     // lasts. A record whose number cannot be read ends the list (nothing
@@ -201,10 +398,10 @@ Contents Parse(std::string_view bytes, bool master) {
         int32_t number = 0;
         if (!in.ReadInt(number)) break;
         in.SkipLine();
-        CharacterRecord& r = result.records.emplace_back();
+        CharacterRecord& r = records.emplace_back();
         r.SetNumber(number);
         if (!in.ReadLine(r.Field(RecordField::FirstName))) {
-            result.records.pop_back();
+            records.pop_back();
             break;
         }
         bool complete = true;
@@ -216,17 +413,28 @@ Contents Parse(std::string_view bytes, bool master) {
 
     // The trailer is read where the records ended, so a lock survives a
     // count that is off.
-    if (in.ReadMarker() == 0x01) {
-        result.locked = true;
+    LockState lock;
+    char marker = 0;
+    if (in.ReadMarker(marker) && marker == kLockMark) {
+        lock.locked = true;
         in.SkipLine();
-        in.ReadLine(result.password);  // no line: an empty password
+        in.ReadLine(lock.password);  // no line: an empty password
     } else if (master) {
-        result.locked = true;
-        result.password = kMasterPassword;
+        lock.locked = true;
+        lock.password = kMasterPassword;
     } else {
-        result.locked = false;
-        result.password = kOpenPassword;
+        lock.locked = false;
+        lock.password = kOpenPassword;
     }
+    return lock;
+}
+
+Contents Parse(std::string_view bytes, bool master) {
+    std::string copy(bytes);
+    Contents result;
+    LockState lock = ParseAppend(copy, master, result.records);
+    result.locked = lock.locked;
+    result.password = std::move(lock.password);
     return result;
 }
 

@@ -9,6 +9,7 @@
 // disk is CR LF, also an LF that scrambling produced inside a field, and a
 // byte 0x1A ends the readable data.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,14 @@ inline constexpr char kOpenPassword[] = "Vell";
 
 inline unsigned char Scramble(unsigned char c) { return static_cast<unsigned char>(c + 2); }
 inline unsigned char Unscramble(unsigned char c) { return static_cast<unsigned char>(c - 2); }
+
+// The lock a file ends with.
+struct LockState {
+    bool locked = false;
+    // The lock password; "KZPB" for a master file without a lock line and
+    // "Vell" for an ordinary one.
+    std::string password;
+};
 
 // What a file holds.
 struct Contents {
@@ -38,8 +47,21 @@ struct Contents {
 std::string Serialize(const std::vector<CharacterRecord>& records, bool master, bool locked,
                       const std::string& password);
 
+// The same bytes in pieces of a few hundred kilobytes, each handed to `sink`
+// (valid only during the call), so that a large roster is never held twice.
+// Stops and returns false as soon as `sink` does.
+bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool locked, const std::string& password,
+                 const std::function<bool(std::string_view)>& sink);
+
 // Reads whatever `bytes` holds. Never fails: malformed or truncated data gives
 // the records that could be read (see the .cpp for the exact rules).
 Contents Parse(std::string_view bytes, bool master);
+
+// The same, appending to `records` (whose spare capacity is reused) and
+// working in place: `bytes` is used up.
+LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records);
+
+// Adds `delta` to every byte (mod 256), eight bytes at a time.
+void AddToBytes(char* p, size_t n, unsigned char delta);
 
 }  // namespace rosterfile

@@ -1,0 +1,44 @@
+// Fuzz target for the roster file reader. The first byte picks the kind of
+// file (lowest bit set: master), the rest is the file.
+//
+// Besides crashes, hangs and runaway memory it checks one property: whatever
+// the reader makes of any input, the writer writes it so that the reader gets
+// exactly the same back. That holds because a line can never hold the bytes
+// a field cannot carry (they would have ended the line or the data).
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "RosterFile.h"
+
+namespace {
+
+bool Same(const CharacterRecord& a, const CharacterRecord& b) {
+    if (a.GetNumber() != b.GetNumber()) return false;
+    for (int f = 0; f < kRecordFieldCount; ++f) {
+        if (a.Field(static_cast<RecordField>(f)) != b.Field(static_cast<RecordField>(f))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool master = (data[0] & 1) != 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const rosterfile::Contents first = rosterfile::Parse(bytes, master);
+    if (first.records.size() > bytes.size()) std::abort();  // records the data cannot hold
+
+    const std::string written = rosterfile::Serialize(first.records, master, first.locked, first.password);
+    const rosterfile::Contents again = rosterfile::Parse(written, master);
+    if (again.records.size() != first.records.size() || again.locked != first.locked ||
+        again.password != first.password) {
+        std::abort();
+    }
+    for (size_t i = 0; i < first.records.size(); ++i) {
+        if (!Same(first.records[i], again.records[i])) std::abort();
+    }
+    return 0;
+}
