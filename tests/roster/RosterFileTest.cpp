@@ -2,6 +2,8 @@
 // records and lock state out; and every byte each kind of field can carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,61 @@ TEST(RosterFileWrite, ExactBytes) {
     for (const WriteCase& c : cases) {
         EXPECT_EQ(rosterfile::Serialize(c.records, c.master, c.locked, c.password), c.bytes) << c.name;
     }
+}
+
+// The writer against the plainest possible one, on a roster large enough to
+// be written in several pieces, with fields holding any byte at all (also
+// those the reader cannot take back, which the writer must still write as a
+// text-mode stream would).
+std::string PlainWrite(const std::vector<CharacterRecord>& records, bool master, bool locked, const std::string& pw) {
+    std::string text = std::to_string(records.size()) + "\n";
+    auto scrambled = [](const std::string& s) {
+        std::string out;
+        for (unsigned char c : s) out += static_cast<char>(c + 2);
+        return out;
+    };
+    for (const CharacterRecord& r : records) {
+        text += std::to_string(r.GetNumber()) + "\n";
+        for (int f = 0; f < (master ? 14 : 13); ++f) text += scrambled(r.Field(static_cast<RecordField>(f))) + "\n";
+        text += scrambled(r.GetNotes()) + "\x02\n";
+    }
+    text += locked ? "\x01\n" + scrambled(pw) : master ? "\x01\n" + scrambled("KZPB") : "0\n";
+    std::string bytes;
+    for (char c : text) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return bytes;
+}
+
+// Where two large byte strings first differ (npos when equal), so a failure
+// names a place instead of printing megabytes.
+size_t FirstDifference(const std::string& a, const std::string& b) {
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return diff.first == a.end() && diff.second == b.end() ? std::string::npos
+                                                            : static_cast<size_t>(diff.first - a.begin());
+}
+
+TEST(RosterFileWrite, SameAsPlainWriterInEveryPiece) {
+    std::mt19937 rng(3);
+    std::vector<CharacterRecord> records;
+    for (int i = 1; i <= 3000; ++i) {
+        CharacterRecord r;
+        r.SetNumber(i * 37 - 1000);
+        for (int f = 0; f < kRecordFieldCount; ++f) {
+            std::string v(rng() % (f == static_cast<int>(RecordField::Notes) ? 300 : 12), 'x');
+            for (char& c : v) c = static_cast<char>('a' + rng() % 26);
+            r.Field(static_cast<RecordField>(f)) = v;
+        }
+        records.push_back(r);
+    }
+    for (const bool master : {false, true}) {
+        EXPECT_EQ(FirstDifference(rosterfile::Serialize(records, master, false, ""), PlainWrite(records, master, false, "")),
+                  std::string::npos)
+            << master;
+    }
+    // A byte that becomes LF, once early and once in a later piece.
+    records[5].SetNotes("a\x08" "b\x0b\x08");
+    records[2900].SetFirstName("\x08");
+    EXPECT_EQ(FirstDifference(rosterfile::Serialize(records, false, true, "p\x08w"), PlainWrite(records, false, true, "p\x08w")),
+              std::string::npos);
 }
 
 struct ReadCase {
