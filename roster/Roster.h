@@ -47,10 +47,17 @@ public:
     void BuildFirstLast();
     void BuildLastFirst();
     void BuildNickLast();
+    // Characters whose first+last, last+first, nick+last or last+nick name
+    // starts with `text` (spaces and commas left out, case ignored), in the
+    // form of m_displayMode; every character, last name first, when none does.
     void SearchByName(const std::string& text);
+    // Characters whose story equals `text` (case ignored), last name first;
+    // with `several`, `text` is a list of stories each closed by a comma.
     void FilterByStory(const std::string& text, bool several);
     // Index of the first entry whose text equals `text`, or the entry count.
     size_t FindDisplayEntry(const std::string& text) const;
+    // Ascending by text lower-cased with apostrophes left out. Entries with
+    // equal keys end where the list's classic exchange sort leaves them.
     void SortDisplayList();
     const std::vector<DisplayEntry>& DisplayList() const { return m_displayList; }
     // Original stories, skipping "n/a" in any case, first spelling kept.
