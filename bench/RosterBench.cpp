@@ -2,8 +2,9 @@
 // beside its floor measured in the same run:
 //   LoadFloor: read the file and unscramble every byte in one tight loop
 //   (LoadFloorWordwise: the same eight bytes at a time, as Load does it);
-//   SaveFloor: write the same bytes to a new file and fsync it, as Save does;
-//   SaveFloorNoSync / SaveNoSync: the same two without the fsync.
+//   SaveFloor: write the same bytes to a new file and fsync it, as Save does
+//   (SaveFloorReplace: the same file beside the old one, renamed over it);
+//   SaveFloorNoSync / SaveNoSync: floor and Save without the fsync.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "FileIo.h"
 #include "Roster.h"
@@ -163,8 +165,20 @@ void BM_Save(benchmark::State& state) {
 void BM_SaveNoSync(benchmark::State& state) {
     Fixture& f = Get(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const std::string bytes = rosterfile::Serialize(f.roster.Records(), false, false, "");
-        if (!fileio::ReplaceFile(f.path, bytes, false)) state.SkipWithError("save failed");
+        fileio::ReplacementFile file(f.path);
+        const bool written = rosterfile::WriteChunks(f.roster.Records(), false, false, "",
+                                                     [&file](std::string_view piece) { return file.Write(piece); });
+        if (!written || !file.Commit(false)) state.SkipWithError("save failed");
+    }
+    SetBytes(state, f);
+}
+
+// The file-system work of Save alone: the finished bytes to a new file beside
+// the old one, fsync, rename over the old one (which frees its blocks).
+void BM_SaveFloorReplace(benchmark::State& state) {
+    Fixture& f = Get(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!fileio::ReplaceFile(f.path, f.bytes, true)) state.SkipWithError("write failed");
     }
     SetBytes(state, f);
 }
@@ -213,6 +227,7 @@ BENCHMARK(BM_LoadFloor)->Apply(Sizes);
 BENCHMARK(BM_LoadFloorWordwise)->Apply(Sizes);
 BENCHMARK(BM_Save)->Apply(Sizes);
 BENCHMARK(BM_SaveFloor)->Apply(Sizes);
+BENCHMARK(BM_SaveFloorReplace)->Apply(Sizes);
 BENCHMARK(BM_SaveNoSync)->Apply(Sizes);
 BENCHMARK(BM_SaveFloorNoSync)->Apply(Sizes);
 BENCHMARK(BM_SearchByName)

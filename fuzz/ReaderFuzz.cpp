@@ -2,9 +2,10 @@
 // file (lowest bit set: master), the rest is the file.
 //
 // Besides crashes, hangs and runaway memory it checks one property: whatever
-// the reader makes of any input, the writer writes it so that the reader gets
-// exactly the same back. That holds because a line can never hold the bytes
-// a field cannot carry (they would have ended the line or the data).
+// the reader makes of any input, the writer accepts and writes so that the
+// reader gets exactly the same back. That holds because what the reader
+// returns can never hold the bytes a field cannot carry (they would have
+// ended the line, the notes or the data).
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.records.size() > bytes.size()) std::abort();  // records the data cannot hold
 
     const std::string written = rosterfile::Serialize(first.records, master, first.locked, first.password);
+    if (written.empty()) std::abort();  // refused as not readable back
     const rosterfile::Contents again = rosterfile::Parse(written, master);
     if (again.records.size() != first.records.size() || again.locked != first.locked ||
         again.password != first.password) {

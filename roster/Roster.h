@@ -69,7 +69,10 @@ public:
     // file cannot be read, records and lock state stay as they were.
     LoadResult Load();
     // Replaces the file at the path as a whole (new file, synced, renamed over
-    // the old one); on failure the old file is untouched.
+    // the old one); on failure the old file is untouched. Fails, writing
+    // nothing, when a field holds a byte the file cannot give back (0x08 in a
+    // one-line field or the password, 0x00 in the notes, 0x18 anywhere):
+    // such a file would lose every character after it when read.
     SaveResult Save() const;
     // Writes the plain (unscrambled) dump of every field.
     SaveResult WriteTextDump(const std::string& path) const;

@@ -270,35 +270,67 @@ private:
     bool m_lfInFields;
 };
 
-// Adds 2 to every byte and counts the bytes that became LF.
-size_t ScrambleCountingLf(char* p, size_t n) {
+// What the final +2 produced, as far as the checks of the writer need it.
+struct Scrambled {
+    size_t lf = 0;       // bytes that became LF
+    size_t stx = 0;      // bytes that became 0x02
+    bool sub = false;    // some byte became 0x1A
+};
+
+// Adds 2 to every byte, counting what it made.
+Scrambled Scramble(char* p, size_t n) {
     constexpr uint64_t kLow = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     constexpr uint64_t kLow7 = ~kHigh;
-    const uint64_t add = kLow * 2;
-    const uint64_t lf = kLow * '\n';
-    size_t count = 0;
+    // 0x80 in each byte of v that is zero, nothing elsewhere.
+    auto zeros = [](uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
+    // Sum of the eight byte lanes.
+    auto sum = [](uint64_t lanes) {
+        constexpr uint64_t kEven = 0x00ff00ff00ff00ffull;
+        const uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
+        return static_cast<size_t>((pairs * 0x0001000100010001ull) >> 48);
+    };
+    Scrambled out;
+    uint64_t sub = 0;
     size_t i = 0;
     while (n - i >= 8) {
-        // Per-byte counters of LFs seen, summed up before a lane can overflow.
-        uint64_t lanes = 0;
+        // Per-lane counters, summed before a lane can overflow.
+        uint64_t lf = 0, stx = 0;
         for (int k = 0; k < 255 && n - i >= 8; ++k, i += 8) {
             uint64_t x;
             std::memcpy(&x, p + i, 8);
-            x = ((x & kLow7) + add) ^ (x & kHigh);
+            x = ((x & kLow7) + kLow * 2) ^ (x & kHigh);
             std::memcpy(p + i, &x, 8);
-            const uint64_t v = x ^ lf;
-            lanes += (~(((v & kLow7) + kLow7) | v | kLow7)) >> 7;  // 1 in each lane that is LF
+            lf += zeros(x ^ (kLow * '\n')) >> 7;
+            stx += zeros(x ^ (kLow * 0x02)) >> 7;
+            sub |= zeros(x ^ (kLow * 0x1a));
         }
-        constexpr uint64_t kEven = 0x00ff00ff00ff00ffull;
-        const uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
-        count += static_cast<size_t>((pairs * 0x0001000100010001ull) >> 48);
+        out.lf += sum(lf);
+        out.stx += sum(stx);
     }
     for (; i < n; ++i) {
-        p[i] = static_cast<char>(static_cast<unsigned char>(p[i]) + 2);
-        count += p[i] == '\n';
+        const unsigned char c = static_cast<unsigned char>(p[i] + 2);
+        p[i] = static_cast<char>(c);
+        out.lf += c == '\n';
+        out.stx += c == 0x02;
+        sub |= c == 0x1a;
     }
-    return count;
+    out.sub = sub != 0;
+    return out;
+}
+
+// A byte the file cannot give back: 0x08 in a one-line field splits its
+// line, 0x00 in the notes ends them early, and 0x18 anywhere ends the data
+// (it becomes 0x02, LF and 0x1A). The file would lose everything after it.
+bool LineCarries(std::string_view s) { return s.find_first_of(std::string_view("\x08\x18", 2)) == s.npos; }
+bool NotesCarry(std::string_view s) { return s.find_first_of(std::string_view("\x00\x18", 2)) == s.npos; }
+
+bool RecordCarries(const CharacterRecord& r, bool master) {
+    const int last = master ? static_cast<int>(RecordField::Id) : kLineFields - 1;
+    for (int f = 0; f <= last; ++f) {
+        if (!LineCarries(r.Field(static_cast<RecordField>(f)))) return false;
+    }
+    return NotesCarry(r.Field(RecordField::Notes));
 }
 
 }  // namespace
@@ -335,12 +367,20 @@ bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool 
         return b;
     };
     for (size_t begin = 0; begin < records.size();) {
-        // Fields almost never hold a byte that turns into LF, so lay out
-        // without looking and count the LFs afterwards: more than the
-        // layout's own line breaks means a field had one, and this piece is
-        // laid out again with care.
+        // Fields almost never hold a byte that turns into LF, 0x02 or 0x1A,
+        // so lay out without looking and count afterwards. Only when the
+        // counts exceed the layout's own are the records looked at: a byte
+        // the file cannot give back refuses the whole write, and a byte that
+        // becomes LF in the notes makes this piece laid out again with care.
         const size_t end = layOut(fast, begin, records.size(), kChunk);
-        if (ScrambleCountingLf(buf.data(), buf.size()) != (end - begin) * ownLf) {
+        const Scrambled made = Scramble(buf.data(), buf.size());
+        const size_t count = end - begin;
+        if (made.sub || made.stx != count || made.lf != count * ownLf) {
+            for (size_t i = begin; i < end; ++i) {
+                if (!RecordCarries(records[i], master)) return false;
+            }
+        }
+        if (made.lf != count * ownLf) {
             layOut(careful, begin, end, SIZE_MAX);
             AddToBytes(buf.data(), buf.size(), 2);
         }
@@ -349,6 +389,7 @@ bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool 
     }
 
     const std::string_view lockText = locked ? std::string_view(password) : std::string_view(kMasterPassword);
+    if (!LineCarries(lockText)) return false;
     if (locked || master) {
         buf.assign(3 + careful.FieldSize(lockText), '\0');
         char* d = buf.data();
@@ -364,11 +405,11 @@ bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool 
 std::string Serialize(const std::vector<CharacterRecord>& records, bool master, bool locked,
                       const std::string& password) {
     std::string out;
-    WriteChunks(records, master, locked, password, [&out](std::string_view piece) {
+    const bool carried = WriteChunks(records, master, locked, password, [&out](std::string_view piece) {
         out.append(piece);
         return true;
     });
-    return out;
+    return carried ? out : std::string();
 }
 
 LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records) {

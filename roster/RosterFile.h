@@ -43,13 +43,16 @@ struct Contents {
 };
 
 // The exact bytes of a roster file. `master` adds the ID lines and the master
-// trailer; `locked` writes `password` as the lock.
+// trailer; `locked` writes `password` as the lock. Empty (never a valid file)
+// when a field holds a byte the file cannot give back: 0x08 in a one-line
+// field, the ID or the password, 0x00 in the notes, 0x18 anywhere.
 std::string Serialize(const std::vector<CharacterRecord>& records, bool master, bool locked,
                       const std::string& password);
 
 // The same bytes in pieces of a few hundred kilobytes, each handed to `sink`
 // (valid only during the call), so that a large roster is never held twice.
-// Stops and returns false as soon as `sink` does.
+// Returns false, early, when `sink` does or when a field holds a byte the
+// file cannot give back (pieces before it may have gone to `sink`).
 bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool locked, const std::string& password,
                  const std::function<bool(std::string_view)>& sink);
 

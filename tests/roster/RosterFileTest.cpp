@@ -60,9 +60,7 @@ TEST(RosterFileWrite, ExactBytes) {
 }
 
 // The writer against the plainest possible one, on a roster large enough to
-// be written in several pieces, with fields holding any byte at all (also
-// those the reader cannot take back, which the writer must still write as a
-// text-mode stream would).
+// be written in several pieces.
 std::string PlainWrite(const std::vector<CharacterRecord>& records, bool master, bool locked, const std::string& pw) {
     std::string text = std::to_string(records.size()) + "\n";
     auto scrambled = [](const std::string& s) {
@@ -107,11 +105,45 @@ TEST(RosterFileWrite, SameAsPlainWriterInEveryPiece) {
                   std::string::npos)
             << master;
     }
-    // A byte that becomes LF, once early and once in a later piece.
+    // Bytes that become LF (notes) and 0x02 (other fields), once early and
+    // once in a later piece.
     records[5].SetNotes("a\x08" "b\x0b\x08");
-    records[2900].SetFirstName("\x08");
-    EXPECT_EQ(FirstDifference(rosterfile::Serialize(records, false, true, "p\x08w"), PlainWrite(records, false, true, "p\x08w")),
+    records[2900].SetNotes("\x08");
+    records[2900].SetFirstName(std::string("\x00", 1));
+    records[7].SetLastName(std::string("a\x00", 2));
+    EXPECT_EQ(FirstDifference(rosterfile::Serialize(records, false, true, "pw"), PlainWrite(records, false, true, "pw")),
               std::string::npos);
+}
+
+// Bytes the file cannot give back are refused, wherever they are, rather
+// than written to lose the rest of the file on reading.
+TEST(RosterFileWrite, RefusesBytesTheFileCannotGiveBack) {
+    struct Case {
+        const char* name;
+        RecordField field;
+        std::string value;
+        bool master;
+    };
+    const Case cases[] = {
+        {"0x08 in a one-line field", RecordField::LastName, "a\x08", false},
+        {"0x08 in the ID", RecordField::Id, "\x08", true},
+        {"0x00 in the notes", RecordField::Notes, std::string("a\x00", 2), false},
+        {"0x18 in a one-line field", RecordField::Race, "\x18", false},
+        {"0x18 in the notes", RecordField::Notes, "x\x18", false},
+    };
+    for (const Case& c : cases) {
+        // Long notes, so that the last record is in a later piece.
+        std::vector<CharacterRecord> records(2000, Rec(1, {"Ann", "", "Lee"}, std::string(200, 'n')));
+        for (const size_t at : {size_t{0}, size_t{1999}}) {
+            std::vector<CharacterRecord> bad = records;
+            bad[at].Field(c.field) = c.value;
+            EXPECT_EQ(rosterfile::Serialize(bad, c.master, false, ""), "") << c.name << " at " << at;
+        }
+    }
+    EXPECT_EQ(rosterfile::Serialize({}, false, true, "p\x08w"), "");
+    EXPECT_EQ(rosterfile::Serialize({}, false, true, "p\x18w"), "");
+    // The ID of an ordinary file is not written, so it cannot spoil it.
+    EXPECT_NE(rosterfile::Serialize({Rec(1, {"a"}, "", "\x08")}, false, false, ""), "");
 }
 
 struct ReadCase {

@@ -125,6 +125,14 @@ TEST(RosterFiles, FailedSaveLeavesOldFileIntact) {
     EXPECT_EQ(full, SaveResult::Failed);
     EXPECT_EQ(ReadFile(dir.File("full.tvkr")), old);
 
+    // A byte the file cannot give back.
+    Roster unreadable = MakeRoster(dir.File("full.tvkr"), 3);
+    CharacterRecord bad = unreadable.GetRecord(1);
+    bad.SetNotes(std::string("\x00", 1));
+    unreadable.ReplaceRecord(bad, 1);
+    EXPECT_EQ(unreadable.Save(), SaveResult::Failed);
+    EXPECT_EQ(ReadFile(dir.File("full.tvkr")), old);
+
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.tvkr", "full.tvkr"}));
 }
 
