@@ -278,36 +278,43 @@ void CBRAXView::SetEditButtons(bool locked) {
 // ---------------------------------------------------------------------------
 // Add, Edit, Clear, Back, Delete
 
+// First press of Add or Edit: `pressed` becomes "Save", the other of the two
+// is disabled, the fields open for typing.
+void CBRAXView::BeginEntry(wxButton* pressed, wxButton* other) {
+    pressed->SetLabel(txt::kButtonSave);
+    other->Disable();
+    m_clearButton->Enable();
+    m_doc->m_editing = true;
+    SetFieldsEditable(true);
+    m_backButton->Show();
+    m_deleteButton->Disable();
+    FieldCtrl(0)->SetFocus();
+}
+
+// After the second press has committed: `pressed` reads `label` again.
+void CBRAXView::EndEntry(wxButton* pressed, const char* label, wxButton* other) {
+    pressed->SetLabel(label);
+    other->Enable();
+    m_clearButton->Disable();
+    m_doc->m_editing = false;
+    SetFieldsEditable(false);
+}
+
 void CBRAXView::OnAddButton() {
     if (!m_doc->m_editAllowed) {
         m_addButton->Hide();
         return;
     }
     if (!m_doc->m_editing) {
-        m_addButton->SetLabel(txt::kButtonSave);
-        m_editButton->Disable();
-        m_clearButton->Enable();
-        m_doc->m_editing = true;
-        SetFieldsEditable(true);
+        BeginEntry(m_addButton, m_editButton);
         ClearFields();
         FieldCtrl(kStoryIndex)->ChangeValue(txt::kDefaultStory);
-        m_backButton->Show();
-        m_deleteButton->Disable();
-        FieldCtrl(0)->SetFocus();
         return;
     }
     if (!CommitNewCharacter()) return;  // stays in adding so the user can correct
-    m_addButton->SetLabel(txt::kButtonAdd);
-    m_editButton->Enable();
-    m_clearButton->Disable();
-    m_doc->m_editing = false;
-    SetFieldsEditable(false);
-    if (roster().RecordCount() > 0) {
-        EnableEditAndDelete();
-        RunSaveCommand(false);
-    } else {
-        EnableEditAndDelete();
-    }
+    EndEntry(m_addButton, txt::kButtonAdd, m_editButton);
+    EnableEditAndDelete();
+    if (roster().RecordCount() > 0) RunSaveCommand(false);
     m_backButton->Hide();
 }
 
@@ -331,22 +338,11 @@ void CBRAXView::OnEditButton() {
         return;
     }
     if (!m_doc->m_editing) {
-        m_editButton->SetLabel(txt::kButtonSave);
-        m_addButton->Disable();
-        m_clearButton->Enable();
-        m_doc->m_editing = true;
-        SetFieldsEditable(true);
-        m_backButton->Show();
-        m_deleteButton->Disable();
-        FieldCtrl(0)->SetFocus();
+        BeginEntry(m_editButton, m_addButton);
         return;
     }
     if (!CommitEditedCharacter()) return;
-    m_editButton->SetLabel(txt::kButtonEdit);
-    m_addButton->Enable();
-    m_clearButton->Disable();
-    m_doc->m_editing = false;
-    SetFieldsEditable(false);
+    EndEntry(m_editButton, txt::kButtonEdit, m_addButton);
     RunSaveCommand(false);
     m_backButton->Hide();
     m_deleteButton->Enable();

@@ -80,6 +80,8 @@ private:
     void EnableEditAndDelete();
 
     // Commands
+    void BeginEntry(wxButton* pressed, wxButton* other);
+    void EndEntry(wxButton* pressed, const char* label, wxButton* other);
     void LeaveEditing();
     void RunSaveCommand(bool explicitSave);
     bool WriteRoster();
