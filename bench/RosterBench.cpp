@@ -202,11 +202,11 @@ void WriteNewFile(benchmark::State& state, const Fixture& f, bool sync) {
 void BM_SaveFloor(benchmark::State& state) { WriteNewFile(state, Get(static_cast<int>(state.range(0))), true); }
 void BM_SaveFloorNoSync(benchmark::State& state) { WriteNewFile(state, Get(static_cast<int>(state.range(0))), false); }
 
-// One keystroke of search as you type: a three-letter prefix, and a single
-// letter that matches a large part of the roster.
+// One keystroke of search as you type: a three-letter prefix, and text that
+// matches every character (only a space), the most a keystroke can list.
 void BM_SearchByName(benchmark::State& state) {
     Fixture& f = Get(static_cast<int>(state.range(0)));
-    const std::string text = state.range(1) ? "m" : "mor";
+    const std::string text = state.range(1) ? " " : "mor";
     Roster& r = f.roster;
     for (auto _ : state) {
         r.SearchByName(text);
@@ -232,7 +232,7 @@ BENCHMARK(BM_SaveNoSync)->Apply(Sizes);
 BENCHMARK(BM_SaveFloorNoSync)->Apply(Sizes);
 BENCHMARK(BM_SearchByName)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->ArgNames({"n", "oneLetter"})
+    ->ArgNames({"n", "everyone"})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -52,6 +52,7 @@ public:
     const std::string& FirstNameRef() const { return m_firstName; }
     const std::string& LastNameRef() const { return m_lastName; }
     const std::string& NickNameRef() const { return m_nickName; }
+    const std::string& DisplayNameRef() const { return m_displayName; }
 
     void SetFirstName(std::string v) { m_firstName = std::move(v); }
     void SetMiddleName(std::string v) { m_middleName = std::move(v); }

@@ -35,6 +35,11 @@ bool KeyStarts(std::string_view a, std::string_view b, std::string_view key) {
     return true;
 }
 
+// The lower-cased `text` equals `lowered`, compared in place.
+bool LowerEquals(std::string_view text, std::string_view lowered) {
+    return text.size() == lowered.size() && KeyStarts(text, {}, lowered);
+}
+
 // a + b is exactly "n/a" or "N/A".
 bool JoinedIsNa(std::string_view a, std::string_view b) {
     if (a.size() + b.size() != 3) return false;
@@ -121,19 +126,31 @@ Roster::NameForm Roster::FormForMode(int32_t mode) {
     return NameForm::LastFirst;
 }
 
-void Roster::AddEntry(CharacterRecord& record, NameForm form) {
+void Roster::AddEntry(size_t& used, CharacterRecord& record, NameForm form) {
     switch (form) {
         case NameForm::FirstLast: record.SetDisplayName(record.FirstNameRef(), record.LastNameRef()); break;
         case NameForm::LastFirst: record.SetDisplayName(record.LastNameRef(), record.FirstNameRef()); break;
         case NameForm::NickLast: record.SetDisplayName(NickOrFirst(record), record.LastNameRef()); break;
     }
-    m_displayList.push_back(DisplayEntry{record.GetDisplayName(), record.GetNumber()});
+    const std::string& text = record.DisplayNameRef();
+    if (used < m_displayList.size()) {
+        m_displayList[used].m_text.assign(text);
+        m_displayList[used].m_number = record.GetNumber();
+    } else {
+        m_displayList.push_back(DisplayEntry{text, record.GetNumber()});
+    }
+    ++used;
+}
+
+void Roster::EndList(size_t used) {
+    if (used < m_displayList.size()) m_displayList.erase(m_displayList.begin() + static_cast<std::ptrdiff_t>(used), m_displayList.end());
 }
 
 void Roster::BuildAll(NameForm form) {
-    m_displayList.clear();
     m_displayList.reserve(m_records.size());
-    for (CharacterRecord& r : m_records) AddEntry(r, form);
+    size_t used = 0;
+    for (CharacterRecord& r : m_records) AddEntry(used, r, form);
+    EndList(used);
 }
 
 void Roster::BuildFirstLast() { BuildAll(NameForm::FirstLast); }
@@ -149,7 +166,7 @@ void Roster::SearchByName(const std::string& text) {
         if (c != ' ' && c != ',') key.push_back(static_cast<char>(cp1252::ToLower(c)));
     }
     const NameForm form = FormForMode(m_displayMode);
-    m_displayList.clear();
+    size_t used = 0;
     for (CharacterRecord& r : m_records) {
         const std::string& first = r.FirstNameRef();
         const std::string& last = r.LastNameRef();
@@ -159,9 +176,10 @@ void Roster::SearchByName(const std::string& text) {
         const bool match = KeyStarts(first, last, key) || KeyStarts(last, first, key) ||
                            (!JoinedIsNa(nick, last) && KeyStarts(nick, last, key)) ||
                            (!JoinedIsNa(last, nick) && KeyStarts(last, nick, key));
-        if (match) AddEntry(r, form);
+        if (match) AddEntry(used, r, form);
     }
-    if (m_displayList.empty()) BuildLastFirst();
+    if (used == 0) return BuildLastFirst();
+    EndList(used);
 }
 
 void Roster::FilterByStory(const std::string& text, bool several) {
@@ -179,16 +197,13 @@ void Roster::FilterByStory(const std::string& text, bool several) {
     } else {
         names.emplace_back(lowered);
     }
-    m_displayList.clear();
-    if (names.empty()) return;
-    std::vector<std::string> stories;
-    stories.reserve(m_records.size());
-    for (const CharacterRecord& r : m_records) stories.push_back(cp1252::Lower(r.GetOriginalStory()));
+    size_t used = 0;
     for (std::string_view name : names) {
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (stories[i] == name) AddEntry(m_records[i], NameForm::LastFirst);
+        for (CharacterRecord& r : m_records) {
+            if (LowerEquals(r.Field(RecordField::OriginalStory), name)) AddEntry(used, r, NameForm::LastFirst);
         }
     }
+    EndList(used);
 }
 
 size_t Roster::FindDisplayEntry(const std::string& text) const {
@@ -268,13 +283,10 @@ LoadResult Roster::Load() {
     ResetIdentity();
     std::string bytes;
     if (!fileio::ReadWholeFile(m_path, bytes)) return LoadResult::CannotOpen;
-    const size_t first = m_records.size();
-    rosterfile::LockState lock = rosterfile::ParseAppend(bytes, IsMasterPath(m_path), m_records);
-
     // Position numbers are taken from the place in the roster, not from the
     // file: the form maps a list line to record number - 1, so a file with
     // odd numbers must never make it index outside the records.
-    for (size_t i = first; i < m_records.size(); ++i) m_records[i].SetNumber(static_cast<int32_t>(i + 1));
+    rosterfile::LockState lock = rosterfile::ParseAppend(bytes, IsMasterPath(m_path), m_records, true);
     m_locked = lock.locked;
     m_loadedPassword = std::move(lock.password);
     return LoadResult::Ok;

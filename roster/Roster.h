@@ -94,8 +94,12 @@ private:
     enum class NameForm { FirstLast, LastFirst, NickLast };
     static NameForm FormForMode(int32_t mode);
     void BuildAll(NameForm form);
-    // Appends an entry for `record` and stores its text as the display name.
-    void AddEntry(CharacterRecord& record, NameForm form);
+    // Rebuilds write the display list over its old entries, reusing their
+    // strings (search as you type rebuilds it at every keystroke): AddEntry
+    // sets entry `used` for `record`, stores its text as the display name and
+    // counts it; EndList drops the entries beyond `used`.
+    void AddEntry(size_t& used, CharacterRecord& record, NameForm form);
+    void EndList(size_t used);
 
     std::vector<DisplayEntry> m_displayList;
     std::vector<CharacterRecord> m_records;

@@ -412,7 +412,8 @@ std::string Serialize(const std::vector<CharacterRecord>& records, bool master, 
     return carried ? out : std::string();
 }
 
-LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records) {
+LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
+                      bool numberByPosition) {
     AddToBytes(bytes.data(), bytes.size(), static_cast<unsigned char>(-2));
     size_t size = bytes.size();
     if (const void* end = std::memchr(bytes.data(), kEndOfData, size)) {
@@ -440,7 +441,7 @@ LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterReco
         if (!in.ReadInt(number)) break;
         in.SkipLine();
         CharacterRecord& r = records.emplace_back();
-        r.SetNumber(number);
+        r.SetNumber(numberByPosition ? static_cast<int32_t>(records.size()) : number);
         if (!in.ReadLine(r.Field(RecordField::FirstName))) {
             records.pop_back();
             break;

@@ -61,8 +61,11 @@ bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool 
 Contents Parse(std::string_view bytes, bool master);
 
 // The same, appending to `records` (whose spare capacity is reused) and
-// working in place: `bytes` is used up.
-LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records);
+// working in place: `bytes` is used up. With `numberByPosition` each record
+// gets its place in `records` (1-based) as its position number instead of the
+// number the file gives it.
+LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
+                      bool numberByPosition = false);
 
 // Adds `delta` to every byte (mod 256), eight bytes at a time.
 void AddToBytes(char* p, size_t n, unsigned char delta);
