@@ -104,6 +104,11 @@ Fixture& Get(int count) {
         f.path = base + "/roster" + std::to_string(count) + ".tvkr";
         f.roster = MakeRoster(count, f.path);
         if (f.roster.Save() != SaveResult::Ok) std::abort();
+        // The program saves what it read: every change writes the file and
+        // reads it back, so the records are laid out in memory as Load lays
+        // them out.
+        f.roster.ClearRecords();
+        if (f.roster.Load() != LoadResult::Ok) std::abort();
         f.bytes = rosterfile::Serialize(f.roster.Records(), false, false, "");
         it = fixtures.emplace(count, std::move(f)).first;
     }
