@@ -6,6 +6,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rosterfile {
 namespace {
 
@@ -41,8 +45,16 @@ inline int LowestByte(uint64_t flags) {
 }
 
 // The first `c` in [p, end), or end. Lines are short, so this stays inline
-// and looks at eight bytes at a time instead of calling memchr per line.
+// and looks at sixteen (or eight) bytes at a time instead of calling memchr
+// per line.
 inline const char* FindByte(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))) return p + __builtin_ctz(hits);
+    }
+#endif
     constexpr uint64_t kLow = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     const uint64_t pattern = kLow * static_cast<unsigned char>(c);
@@ -204,11 +216,18 @@ constexpr size_t kMinRecordBytes = 2 + kLineFields + 1;
 }  // namespace
 
 void AddToBytes(char* p, size_t n, unsigned char delta) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i add16 = _mm_set1_epi8(static_cast<char>(delta));
+    for (; i + 16 <= n; i += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(at, _mm_add_epi8(_mm_loadu_si128(at), add16));
+    }
+#endif
     // Per byte without carries: add the low seven bits, then put the top
     // bit back by xor.
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     const uint64_t add = 0x0101010101010101ull * delta;
-    size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t x;
         std::memcpy(&x, p + i, 8);
@@ -293,6 +312,30 @@ Scrambled Scramble(char* p, size_t n) {
     Scrambled out;
     uint64_t sub = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i two = _mm_set1_epi8(2), lf16 = _mm_set1_epi8('\n'), stx16 = _mm_set1_epi8(2),
+                  sub16 = _mm_set1_epi8(0x1a), zero = _mm_setzero_si128();
+    // Per-lane sums of the lanes of two 64-bit halves.
+    auto total = [&zero](__m128i lanes) {
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        return static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    };
+    __m128i anySub = zero;
+    while (n - i >= 16) {
+        __m128i lfs = zero, stxs = zero;  // per-lane counters (cmpeq gives -1)
+        for (int k = 0; k < 255 && n - i >= 16; ++k, i += 16) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + i);
+            const __m128i x = _mm_add_epi8(_mm_loadu_si128(at), two);
+            _mm_storeu_si128(at, x);
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(x, lf16));
+            stxs = _mm_sub_epi8(stxs, _mm_cmpeq_epi8(x, stx16));
+            anySub = _mm_or_si128(anySub, _mm_cmpeq_epi8(x, sub16));
+        }
+        out.lf += total(lfs);
+        out.stx += total(stxs);
+    }
+    sub |= static_cast<uint64_t>(_mm_movemask_epi8(anySub));
+#endif
     while (n - i >= 8) {
         // Per-lane counters, summed before a lane can overflow.
         uint64_t lf = 0, stx = 0;
