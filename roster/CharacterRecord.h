@@ -78,6 +78,28 @@ public:
 
     // Table access for code that walks the fields as data (reader, writer,
     // form). The display name is not a RecordField: it is derived.
+    // The member behind a field, so that loops over many records can use a
+    // table of members instead of switching on every field.
+    static constexpr std::string CharacterRecord::*FieldMember(RecordField f) {
+        switch (f) {
+            case RecordField::FirstName: return &CharacterRecord::m_firstName;
+            case RecordField::MiddleName: return &CharacterRecord::m_middleName;
+            case RecordField::LastName: return &CharacterRecord::m_lastName;
+            case RecordField::NickName: return &CharacterRecord::m_nickName;
+            case RecordField::Age: return &CharacterRecord::m_age;
+            case RecordField::Birthdate: return &CharacterRecord::m_birthdate;
+            case RecordField::EyeColor: return &CharacterRecord::m_eyeColor;
+            case RecordField::HairColor: return &CharacterRecord::m_hairColor;
+            case RecordField::OriginalStory: return &CharacterRecord::m_originalStory;
+            case RecordField::Partner: return &CharacterRecord::m_partner;
+            case RecordField::Gender: return &CharacterRecord::m_gender;
+            case RecordField::Preference: return &CharacterRecord::m_preference;
+            case RecordField::Race: return &CharacterRecord::m_race;
+            case RecordField::Id: return &CharacterRecord::m_id;
+            case RecordField::Notes: break;
+        }
+        return &CharacterRecord::m_notes;
+    }
     const std::string& Field(RecordField f) const { return const_cast<CharacterRecord*>(this)->Field(f); }
     std::string& Field(RecordField f) {
         switch (f) {

@@ -1,10 +1,12 @@
 #include "RosterFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +15,7 @@
 namespace rosterfile {
 namespace {
 
-constexpr int kLineFields = 13;  // first name .. race/species
+constexpr size_t kLineFields = 13;  // first name .. race/species
 
 // Both directions work on a whole buffer at once: the writer lays out the
 // file with its own bytes (digits, line breaks, markers) pre-shifted by -2
@@ -28,6 +30,16 @@ constexpr char kLockMark = Shifted(0x01);
 constexpr char kEndOfData = Shifted(0x1a);
 // A field byte that scrambles to LF, which the file stores as CR LF.
 constexpr char kBecomesLf = kLf;
+
+// The stored fields in file order (the ID only in master files, the notes
+// last), as members: the loops below run over every field of every record.
+template <size_t... I>
+constexpr std::array<std::string CharacterRecord::*, sizeof...(I)> MembersInOrder(std::index_sequence<I...>) {
+    return {CharacterRecord::FieldMember(static_cast<RecordField>(I))...};
+}
+constexpr auto kMembers = MembersInOrder(std::make_index_sequence<kRecordFieldCount>());
+constexpr size_t kIdField = static_cast<size_t>(RecordField::Id);
+constexpr size_t kNotesField = static_cast<size_t>(RecordField::Notes);
 
 inline bool IsSpace(char shifted) {
     const unsigned char c = static_cast<unsigned char>(shifted + 2);
@@ -243,19 +255,18 @@ namespace {
 // becomes LF gets its CR; without, fields are copied as they are.
 class Layout {
 public:
-    Layout(bool master, bool lfInFields)
-        : m_lastLineField(master ? static_cast<int>(RecordField::Id) : kLineFields - 1), m_lfInFields(lfInFields) {}
+    Layout(bool master, bool lfInFields) : m_lineFields(master ? kIdField + 1 : kLineFields), m_lfInFields(lfInFields) {}
 
     size_t RecordSize(const CharacterRecord& r) const {
         size_t size = NumberSize(r.GetNumber()) + 2;
-        for (int f = 0; f <= m_lastLineField; ++f) size += FieldSize(r.Field(static_cast<RecordField>(f))) + 2;
-        return size + FieldSize(r.Field(RecordField::Notes)) + 3;
+        for (size_t f = 0; f < m_lineFields; ++f) size += FieldSize(r.*kMembers[f]) + 2;
+        return size + FieldSize(r.*kMembers[kNotesField]) + 3;
     }
 
     char* PutRecord(char* d, const CharacterRecord& r) const {
         d = PutLineBreak(PutNumber(d, r.GetNumber()));
-        for (int f = 0; f <= m_lastLineField; ++f) d = PutLineBreak(Put(d, r.Field(static_cast<RecordField>(f))));
-        d = Put(d, r.Field(RecordField::Notes));
+        for (size_t f = 0; f < m_lineFields; ++f) d = PutLineBreak(Put(d, r.*kMembers[f]));
+        d = Put(d, r.*kMembers[kNotesField]);
         *d++ = kNotesEnd;
         return PutLineBreak(d);
     }
@@ -285,7 +296,7 @@ private:
         }
     }
 
-    int m_lastLineField;
+    size_t m_lineFields;
     bool m_lfInFields;
 };
 
@@ -369,11 +380,10 @@ bool LineCarries(std::string_view s) { return s.find_first_of(std::string_view("
 bool NotesCarry(std::string_view s) { return s.find_first_of(std::string_view("\x00\x18", 2)) == s.npos; }
 
 bool RecordCarries(const CharacterRecord& r, bool master) {
-    const int last = master ? static_cast<int>(RecordField::Id) : kLineFields - 1;
-    for (int f = 0; f <= last; ++f) {
-        if (!LineCarries(r.Field(static_cast<RecordField>(f)))) return false;
+    for (size_t f = 0; f < (master ? kIdField + 1 : kLineFields); ++f) {
+        if (!LineCarries(r.*kMembers[f])) return false;
     }
-    return NotesCarry(r.Field(RecordField::Notes));
+    return NotesCarry(r.*kMembers[kNotesField]);
 }
 
 }  // namespace
@@ -485,14 +495,14 @@ LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterReco
         in.SkipLine();
         CharacterRecord& r = records.emplace_back();
         r.SetNumber(numberByPosition ? static_cast<int32_t>(records.size()) : number);
-        if (!in.ReadLine(r.Field(RecordField::FirstName))) {
+        if (!in.ReadLine(r.*kMembers[0])) {
             records.pop_back();
             break;
         }
         bool complete = true;
-        for (int f = 1; complete && f < kLineFields; ++f) complete = in.ReadLine(r.Field(static_cast<RecordField>(f)));
-        if (complete && master) complete = in.ReadLine(r.Field(RecordField::Id));
-        if (complete) complete = in.ReadNotes(r.Field(RecordField::Notes));
+        for (size_t f = 1; complete && f < kLineFields; ++f) complete = in.ReadLine(r.*kMembers[f]);
+        if (complete && master) complete = in.ReadLine(r.*kMembers[kIdField]);
+        if (complete) complete = in.ReadNotes(r.*kMembers[kNotesField]);
         if (!complete) break;
     }
 
