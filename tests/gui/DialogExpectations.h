@@ -172,9 +172,13 @@ public:
         return e;
     }
 
+    // Presses `button` without touching the edit.
+    explicit PasswordExpectation(int button = wxID_OK) : TvkrExpectation<T>(button), m_type(false) {}
+    // Replaces the edit's text with `typed`, then presses `button`.
+    explicit PasswordExpectation(const wxString& typed, int button = wxID_OK)
+        : TvkrExpectation<T>(button), m_type(true), m_typed(typed) {}
+
 protected:
-    PasswordExpectation(bool type, const wxString& typed, int button)
-        : TvkrExpectation<T>(button), m_type(type), m_typed(typed) {}
 
     void Fill(T& dialog) const override {
         auto* edit = wxDynamicCast(dialog.FindWindow(IDC_PASSWORD_EDIT), wxTextCtrl);
@@ -192,21 +196,13 @@ private:
 template <>
 class wxExpectModal<CTovikLockPack> : public PasswordExpectation<CTovikLockPack> {
 public:
-    // Presses `button` without touching the edit.
-    explicit wxExpectModal(int button = wxID_OK) : PasswordExpectation(false, wxString(), button) {}
-    // Replaces the edit's text with `typed`, then presses `button`.
-    explicit wxExpectModal(const wxString& typed, int button = wxID_OK)
-        : PasswordExpectation(true, typed, button) {}
+    using PasswordExpectation::PasswordExpectation;
 };
 
 template <>
 class wxExpectModal<UnlockPassword> : public PasswordExpectation<UnlockPassword> {
 public:
-    // Presses `button` without touching the edit.
-    explicit wxExpectModal(int button = wxID_OK) : PasswordExpectation(false, wxString(), button) {}
-    // Replaces the edit's text with `typed`, then presses `button`.
-    explicit wxExpectModal(const wxString& typed, int button = wxID_OK)
-        : PasswordExpectation(true, typed, button) {}
+    using PasswordExpectation::PasswordExpectation;
 };
 
 template <>
