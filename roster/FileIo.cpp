@@ -43,7 +43,23 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+bool FileStamp::operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+}
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp s;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -72,7 +88,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-ReplacementFile::ReplacementFile(const std::string& path) {
+ReplacementFile::ReplacementFile(const std::string& path, KeepCopyFn keepCopy) : m_keepCopy(std::move(keepCopy)) {
     if (path.empty()) return;
 
     // Through a symbolic link the file it names is replaced; the link stays.
@@ -117,6 +133,8 @@ void ReplacementFile::Discard() {
     m_fd = -1;
 }
 
+bool ReplacementFile::Ok() const { return m_fd >= 0; }
+
 bool ReplacementFile::Write(std::string_view bytes) {
     if (m_fd < 0) return false;
     if (WriteAll(m_fd, bytes.data(), bytes.size())) return true;
@@ -131,6 +149,7 @@ bool ReplacementFile::Commit(bool sync) {
     m_fd = -1;
     if (ok) ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
     if (!ok) ::unlink(m_temp.c_str());
+    if (ok) m_written = StampOf(m_target);
     return ok;
 }
 
@@ -145,5 +164,22 @@ void AppendTextCrLf(std::string& out, std::string_view text) {
         out.push_back(text[i]);
     }
 }
+
+// Stand-in until the claim is built.
+FileClaim::FileClaim(FileClaim&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+FileClaim::Result FileClaim::Claim(const std::string&, const std::string&) { return Result::Unavailable; }
+void FileClaim::Release() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+std::string FileClaim::DefaultLockFolder() { return std::string(); }
 
 }  // namespace fileio

@@ -1,0 +1,49 @@
+#pragma once
+// Copies of roster files as they were before this program wrote them, kept in
+// a folder of the user's, so that a mistaken change can be undone by hand.
+#include <cstddef>
+#include <set>
+#include <string>
+
+namespace fileio {
+
+// The copies of each roster file live in a folder of their own inside the
+// store's folder, named after the file and its full path. Each copy's name
+// starts with the time it was kept, so the names sort from old to new, and
+// ends with the roster's own file name, so a copy of a master file is still
+// read as one. Only the newest `generations` copies of a file are kept.
+class BackupStore {
+public:
+    static constexpr size_t kGenerations = 10;
+
+    explicit BackupStore(std::string folder, size_t generations = kGenerations);
+
+    // Keeps the file at `path` as it is now, once per store for each path: a
+    // later call for the same path does nothing. True when a copy was kept
+    // (now or before) or there was nothing to keep (no file, or an empty one).
+    bool KeepOnce(const std::string& path);
+
+    // Keeps a copy of the file at `path` as the one to fall back on while it
+    // is overwritten in place. It is one copy per file, replaced each time,
+    // and does not count among the generations. False when no copy could be
+    // made (the file exists but cannot be read, or the store cannot be
+    // written).
+    bool KeepBeforeOverwrite(const std::string& path);
+
+    // The most recently kept copy of `path`, from any run; empty when none.
+    std::string Newest(const std::string& path) const;
+
+    // The folder that holds the copies of `path` (it may not exist yet).
+    std::string FolderFor(const std::string& path) const;
+    const std::string& Folder() const { return m_folder; }
+
+    // $XDG_DATA_HOME/tvkr/backups, or ~/.local/share/tvkr/backups.
+    static std::string DefaultFolder();
+
+private:
+    std::string m_folder;
+    size_t m_generations;
+    std::set<std::string> m_kept;  // paths kept in this run
+};
+
+}  // namespace fileio
