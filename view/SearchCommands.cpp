@@ -1,0 +1,94 @@
+// Search as you type, "Search By" and the story filter.
+#include "CBRAXView.h"
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "CharacterListBox.h"
+#include "Roster.h"
+#include "Texts.h"
+#include "app/CBRAXDoc.h"
+#include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
+#include "dialogs/documentedStories.h"
+
+void CBRAXView::RebuildByDisplayMode() {
+    Roster& r = roster();
+    switch (r.m_displayMode) {
+        case kSearchFirstName: r.BuildFirstLast(); break;
+        case kSearchNickName: r.BuildNickLast(); break;
+        default: r.BuildLastFirst(); break;
+    }
+}
+
+void CBRAXView::OnSearchByChange() {
+    Roster& r = roster();
+    const std::string text = GetSearchText();
+    const int mode = m_searchBy->GetSelection() == wxNOT_FOUND ? kSearchLastName : m_searchBy->GetSelection();
+    SetSearchMode(mode);
+    if (mode != kSearchStory) {
+        RebuildByDisplayMode();
+        SetSearchText(std::string());
+    } else if (text.empty() || text == "n/a") {
+        r.BuildLastFirst();
+        OnDocumentedStories();
+        return;  // the chooser has filled the list, or reset it
+    } else {
+        r.FilterByStory(text, m_severalStories);
+        if (r.DisplayList().empty()) {
+            r.BuildLastFirst();
+            OnDocumentedStories();
+            return;
+        }
+    }
+    FillCharacterList();
+    if (m_characterList->LineCount() > 0) ShowSelectedCharacter();
+    Refresh();
+}
+
+void CBRAXView::OnSearchByDoubleClick(wxCommandEvent&) {
+    SetSearchText(std::string());
+    OnSearchByChange();
+}
+
+void CBRAXView::OnSearchTextChange() {
+    if (m_doc->m_searchMode == kSearchStory) {
+        OnSearchByChange();
+        return;
+    }
+    const std::string text = GetSearchText();
+    if (text.empty()) {
+        // An emptied box goes back to every character by last name. Listing
+        // them in the current mode first would only be replaced at once.
+        OnReset();
+    } else {
+        roster().SearchByName(text);
+        FillCharacterList();
+    }
+    ShowSelectedCharacter();
+    m_characterList->Refresh();
+}
+
+void CBRAXView::OnReset() {
+    SetSearchMode(kSearchLastName);
+    SetSearchText(std::string());
+    SelectSearchBy(kSearchLastName);
+    roster().BuildLastFirst();
+    FillCharacterList();
+    if (m_characterList->LineCount() > 0) ShowSelectedCharacter();
+    Refresh();
+}
+
+void CBRAXView::OnDocumentedStories() {
+    documentedStories chooser;
+    chooser.m_storyNames = roster().CollectStories();
+    if (chooser.ShowModal() != wxID_OK) {
+        OnReset();
+        return;
+    }
+    m_severalStories = chooser.m_multiple;
+    SelectSearchBy(kSearchStory);
+    SetSearchText(chooser.m_chosen);
+    OnSearchByChange();
+}
