@@ -25,15 +25,19 @@ std::string CurrentDirectory() {
 
 }  // namespace
 
-CBRAXDoc::CBRAXDoc() : m_workDir(CurrentDirectory()) { m_exportFields.fill(true); }
+CBRAXDoc::CBRAXDoc() : m_workDir(CurrentDirectory()), m_backups(fileio::BackupStore::DefaultFolder()) {
+    m_exportFields.fill(true);
+    m_roster.m_backups = &m_backups;
+}
 
 bool CBRAXDoc::OnNewDocument() {
-    m_roster.SetFilePath(DefaultWorkFile());
+    ClaimWorkFile();
     m_roster.BuildLastFirst();
     m_roster.SortDisplayList();
     m_editAllowed = true;
     m_fileLabel = txt::kUntitled;
     m_hasFile = false;
+    m_readOnly = false;
     m_roster.m_locked = false;
     if (m_view) m_view->SetEditButtons(false);
     return true;
@@ -49,4 +53,17 @@ void CBRAXDoc::SetTitle(const wxString& title) {
 
 std::string CBRAXDoc::DefaultWorkFile() const {
     return (std::filesystem::path(m_workDir) / txt::kDefaultWorkFile).string();
+}
+
+void CBRAXDoc::ClaimWorkFile() {
+    const std::filesystem::path first(DefaultWorkFile());
+    const std::string folder = fileio::FileClaim::DefaultLockFolder();
+    std::string path = first.string();
+    // Without a lock folder nothing is known of other windows: the first name.
+    for (int n = 2; m_claim.Claim(path, folder) == fileio::FileClaim::Result::HeldElsewhere && n < 1000; ++n) {
+        path = (first.parent_path() / (first.stem().string() + "-" + std::to_string(n) + first.extension().string()))
+                   .string();
+    }
+    m_workFile = path;
+    m_roster.SetFilePath(path);
 }

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "Backups.h"
+#include "FileIo.h"
 #include "Roster.h"
 #include "RosterExport.h"
 
@@ -30,6 +32,12 @@ public:
 
     // m_workDir + separator + "save.tvkr"
     std::string DefaultWorkFile() const;
+    // Claims the untitled roster's working file and points the roster at it:
+    // "save.tvkr", or where another window has that one, "save-2.tvkr",
+    // "save-3.tvkr" and so on, so that two windows never share one.
+    void ClaimWorkFile();
+    // The working file ClaimWorkFile chose.
+    std::string m_workFile;
 
     bool m_editing = false;
     bool m_editAllowed = false;
@@ -48,6 +56,14 @@ public:
     // Full path of the current roster file, shared by the file dialogs and
     // the export (proposed name of Save As and Export).
     wxString m_fileNameBuffer;
+    // The roster is shown for reading only (another window has the file
+    // open, or it is a backup): nothing writes its file until Save As gives
+    // it one of its own.
+    bool m_readOnly = false;
+    // This window's claim on the roster file it has open.
+    fileio::FileClaim m_claim;
+    // Copies of roster files from before this run first wrote them.
+    fileio::BackupStore m_backups;
 
 private:
     wxString m_title;

@@ -19,6 +19,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
     EVT_IDLE(CMainFrame::OnIdleIndicators)
     EVT_CHAR_HOOK(CMainFrame::OnKeyIndicators)
     EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
+    EVT_CLOSE(CMainFrame::OnCloseWindow)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -52,6 +53,9 @@ wxMenuBar* MakeMainMenu() {
                           {ID_FILE_SAVE, txt::kItemSave, txt::kPromptSave},
                           {ID_FILE_SAVE_AS, txt::kItemSaveAs, txt::kPromptSaveAs},
                           {ID_FILE_EXPORT, txt::kItemExport, txt::kPromptExport},
+                          kSeparator,
+                          {ID_FILE_OPEN_BACKUP, txt::kItemOpenBackup, txt::kPromptOpenBackup},
+                          kSeparator,
                           {ID_APP_EXIT, txt::kItemExit, txt::kPromptExit}}),
                 txt::kMenuFile);
     bar->Append(MakeMenu({{ID_EDIT_UNDO, txt::kItemUndo, txt::kPromptUndo},
@@ -204,3 +208,13 @@ void CMainFrame::OnKeyIndicators(wxKeyEvent& event) {
 }
 
 void CMainFrame::OnAppExit(wxCommandEvent&) { Close(); }
+
+// Every change is on disk already, except a character being typed and a
+// change whose write failed: the form names those and may keep the window.
+void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (event.CanVeto() && m_view && !m_view->ConfirmExit()) {
+        event.Veto();
+        return;
+    }
+    Destroy();
+}

@@ -33,6 +33,7 @@ private:
     void OnIdleIndicators(wxIdleEvent& event);
     void OnKeyIndicators(wxKeyEvent& event);
     void OnAppExit(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
 
     CBRAXDoc* m_doc;
     CBRAXView* m_view = nullptr;

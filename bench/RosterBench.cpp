@@ -160,6 +160,9 @@ void BM_LoadFloorWordwise(benchmark::State& state) {
 
 void BM_Save(benchmark::State& state) {
     Fixture& f = Get(static_cast<int>(state.range(0)));
+    // The floors below replace the same file; the roster must not take that
+    // for another program's change.
+    f.roster.SetFilePath(f.path);
     for (auto _ : state) {
         if (f.roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
     }

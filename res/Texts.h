@@ -148,6 +148,66 @@ inline constexpr char kCancel[] = "Cancel";
 
 }  // namespace txt
 
+// ---- Keeping the roster safe -------------------------------------------------
+namespace txt {
+
+// Added to the file label in the title of a roster shown read-only.
+inline constexpr char kFileReadOnly[] = " - Read-Only";
+
+// A second copy of the program opens a file the first one has open; %s is the
+// file name.
+inline constexpr char kOpenElsewhereFormat[] =
+    "\"%s\" is already open in another window of the Tovik Character Roster Program.\n\n"
+    "If both windows change it, each would write over the other's changes. You can open it "
+    "read-only here to look at it, and save a copy under a new name with Save As.";
+inline constexpr char kOpenElsewhereCaption[] = "File Already Open";
+inline constexpr char kOpenReadOnlyButton[] = "Open Read-Only";
+// Save As names a file that another window has open.
+inline constexpr char kSaveAsElsewhereFormat[] =
+    "\"%s\" is open in another window of the Tovik Character Roster Program. Please choose another name.";
+
+// The file changed on disk since this window read or wrote it; %s is the file
+// name.
+inline constexpr char kChangedOnDiskFormat[] =
+    "\"%s\" was changed by another program since this window read it, so your change has not "
+    "been written to it.\n\n"
+    "Reload the file to see what is in it now: what you were typing stays in the fields, to save "
+    "again. Or save this window's characters, your change included, under a new name.";
+inline constexpr char kChangedOnDiskCaption[] = "Character File Changed";
+inline constexpr char kReloadButton[] = "Reload";
+inline constexpr char kSaveAsButton[] = "Save As...";
+
+// Save or Save As on a roster shown read-only.
+inline constexpr char kReadOnlySave[] =
+    "This character file is open read-only. Save As keeps the characters in a file of your own.";
+inline constexpr char kReadOnlyCaption[] = "Read-Only";
+
+// Exit, New or Open while a character is being added or edited; %s is its
+// name.
+inline constexpr char kUnsavedAddFormat[] = "The character \"%s\" you are adding has not been saved yet.";
+inline constexpr char kUnsavedEditFormat[] = "Your changes to the character \"%s\" have not been saved yet.";
+inline constexpr char kUnsavedNoName[] = "(no name)";
+inline constexpr char kUnsavedCaption[] = "Unsaved Character";
+inline constexpr char kSaveButton[] = "Save";
+inline constexpr char kDiscardButton[] = "Don't Save";
+// Exit after a write failed; %s is the file name.
+inline constexpr char kUnwrittenFormat[] =
+    "The last change could not be written to \"%s\". If you exit now, the changes this window "
+    "holds that are not in the file are lost.";
+inline constexpr char kUnwrittenCaption[] = "Changes Not Saved";
+inline constexpr char kTryAgainButton[] = "Try Again";
+inline constexpr char kExitAnywayButton[] = "Exit Without Saving";
+
+// The command that opens the newest backup of the current roster.
+inline constexpr char kItemOpenBackup[] = "Open Latest Backup";
+inline constexpr char kPromptOpenBackup[] =
+    "Open the newest copy kept of this character file before it was changed (read-only)";
+// %s is the file name.
+inline constexpr char kNoBackupFormat[] = "No backup of \"%s\" has been kept yet.";
+inline constexpr char kNoBackupCaption[] = "Open Latest Backup";
+
+}  // namespace txt
+
 // ---- Application shell ----------------------------------------------------
 namespace txt {
 
@@ -178,4 +238,14 @@ namespace txt {
 // A password or access code holds a character that cannot be stored.
 inline constexpr char kPasswordCharsMessage[] =
     "The password contains characters that cannot be stored. Please remove or replace them.";
+}  // namespace txt
+
+namespace txt {
+// Printed for --help.
+inline constexpr char kUsage[] =
+    "Usage: tvkr [FILE]\n"
+    "Opens the character file FILE, or starts a new roster without one.\n"
+    "\n"
+    "  --help  show this text and exit\n"
+    "  --      end of options: the next argument is FILE even if it starts with '-'\n";
 }  // namespace txt

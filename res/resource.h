@@ -63,6 +63,8 @@
 #define ID_UNLOCK_FILE          TVKR_COMMAND(32811)
 #define ID_STORY_DESCRIPTIONS   TVKR_COMMAND(32812)
 #define ID_SEARCH_THESAURUS     TVKR_COMMAND(32814)
+// Commands of this program that the original menus do not have.
+#define ID_FILE_OPEN_BACKUP     TVKR_COMMAND(32900)
 
 // Controls of the main form
 #define IDC_CHARACTER_LIST      1000

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "Backups.h"
 #include "CodePage.h"
 #include "FileIo.h"
 #include "RosterFile.h"
@@ -105,7 +106,13 @@ SaveResult Roster::RemoveRecord(size_t index) {
 
 void Roster::SetFilePath(const std::string& path) {
     m_path = path;
+    m_diskStamp = fileio::FileStamp();
     m_accessCode = kResetAccessCode;
+}
+
+void Roster::SetFilePath(const std::string& path, const fileio::FileStamp& stamp) {
+    SetFilePath(path);
+    m_diskStamp = stamp;
 }
 
 void Roster::ResetIdentity() {
@@ -282,7 +289,10 @@ void Roster::SortDisplayList() {
 LoadResult Roster::Load() {
     ResetIdentity();
     std::string bytes;
-    if (!fileio::ReadWholeFile(m_path, bytes)) return LoadResult::CannotOpen;
+    fileio::FileStamp stamp;
+    if (!fileio::ReadWholeFile(m_path, bytes, &stamp)) return LoadResult::CannotOpen;
+    if (!rosterfile::StartsWithCount(bytes)) return LoadResult::NotARoster;
+    m_diskStamp = stamp;
     // Position numbers are taken from the place in the roster, not from the
     // file: the form maps a list line to record number - 1, so a file with
     // odd numbers must never make it index outside the records.
@@ -292,9 +302,23 @@ LoadResult Roster::Load() {
     return LoadResult::Ok;
 }
 
-SaveResult Roster::Save() const {
-    fileio::ReplacementFile file(m_path);
+SaveResult Roster::Save() {
+    // A file that has gone is written again: nothing on disk is lost by that.
+    if (m_diskStamp.exists) {
+        const fileio::FileStamp now = fileio::StampOf(m_path);
+        if (now.exists && now != m_diskStamp) return SaveResult::ChangedOnDisk;
+    }
+    fileio::KeepCopyFn keepCopy;
+    if (m_backups) {
+        // A store that cannot be written must not stop a safe save; a write in
+        // place needs its copy, and is refused without one.
+        m_backups->KeepOnce(m_path);
+        keepCopy = [store = m_backups](const std::string& target) { return store->KeepBeforeOverwrite(target); };
+    }
+    fileio::ReplacementFile file(m_path, std::move(keepCopy));
     const bool written = rosterfile::WriteChunks(m_records, IsMasterPath(m_path), m_locked, m_savePassword,
                                                  [&file](std::string_view piece) { return file.Write(piece); });
-    return written && file.Commit() ? SaveResult::Ok : SaveResult::Failed;
+    if (!written || !file.Commit()) return SaveResult::Failed;
+    m_diskStamp = file.Written();
+    return SaveResult::Ok;
 }

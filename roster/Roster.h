@@ -5,6 +5,11 @@
 
 #include "AuthorIdentity.h"
 #include "CharacterRecord.h"
+#include "FileIo.h"
+
+namespace fileio {
+class BackupStore;
+}
 
 // The "Search By" choice; also the roster's display mode.
 enum SearchMode : int32_t {
@@ -18,9 +23,22 @@ inline constexpr char kResetAccessCode[] = "KM5180274936";
 
 // Outcome of writing the roster file. On any failure the old file is left
 // untouched on disk and the roster in memory is unchanged.
-enum class SaveResult { Ok, Failed };
+enum class SaveResult {
+    Ok,
+    Failed,
+    // Something else changed the file since this roster last read or wrote
+    // it; nothing was written.
+    ChangedOnDisk,
+};
 // Outcome of reading the roster file.
-enum class LoadResult { Ok, CannotOpen };
+enum class LoadResult {
+    Ok,
+    // Missing, unreadable, or not a regular file.
+    CannotOpen,
+    // The file does not start with a count of characters: a text file, a
+    // picture, anything but a roster. An empty file is an empty roster.
+    NotARoster,
+};
 
 // The characters of one roster file, its display list and its file state.
 class Roster {
@@ -40,7 +58,11 @@ public:
     // m_displayMode. The result is that of the write.
     SaveResult RemoveRecord(size_t index);
     void ClearRecords() { m_records.clear(); }
+    // Points the roster at `path`, which it has not read or written yet.
     void SetFilePath(const std::string& path);
+    // Points the roster back at a path it knew, with the stamp it had there
+    // (after a write elsewhere failed).
+    void SetFilePath(const std::string& path, const fileio::FileStamp& stamp);
     const std::string& GetFilePath() const { return m_path; }
 
     // Display list
@@ -66,14 +88,22 @@ public:
     // Files
     // Resets the identity, then appends the file's characters, numbered by
     // their place in the roster, and takes the file's lock state. When the
-    // file cannot be read, records and lock state stay as they were.
+    // file cannot be read, or is not a roster, records and lock state stay as
+    // they were.
     LoadResult Load();
-    // Replaces the file at the path as a whole (new file, synced, renamed over
-    // the old one); on failure the old file is untouched. Fails, writing
-    // nothing, when a field holds a byte the file cannot give back (0x08 in a
-    // one-line field or the password, 0x00 in the notes, 0x18 anywhere):
-    // such a file would lose every character after it when read.
-    SaveResult Save() const;
+    // Replaces the file at the path as a whole (see fileio::ReplacementFile);
+    // on failure the old file is untouched. Fails, writing nothing, when a
+    // field holds a byte the file cannot give back (0x08 in a one-line field
+    // or the password, 0x00 in the notes, 0x18 anywhere): such a file would
+    // lose every character after it when read. Writes nothing either when the
+    // file on disk is no longer the one this roster last read or wrote
+    // (ChangedOnDisk). With a backup store, the file as it was is kept there
+    // before the first write of the run.
+    SaveResult Save();
+    // The file as this roster last read or wrote it; `exists` is false when
+    // the roster has not read or written its path yet (then Save asks
+    // nothing of the file on disk).
+    const fileio::FileStamp& DiskStamp() const { return m_diskStamp; }
     // Writes the plain (unscrambled) dump of every field.
     SaveResult WriteTextDump(const std::string& path) const;
     void ResetIdentity();
@@ -88,6 +118,9 @@ public:
     bool m_locked = false;
     std::string m_loadedPassword;
     std::string m_savePassword;
+    // Where Save keeps copies of the file before overwriting it; none when
+    // null. Not owned.
+    fileio::BackupStore* m_backups = nullptr;
 
 private:
     // The three texts a display entry can show; see AddEntry.
@@ -104,4 +137,5 @@ private:
     std::vector<DisplayEntry> m_displayList;
     std::vector<CharacterRecord> m_records;
     std::string m_path;
+    fileio::FileStamp m_diskStamp;
 };

@@ -524,6 +524,25 @@ LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterReco
     return lock;
 }
 
+bool StartsWithCount(std::string_view bytes) {
+    // The data ends at the first 0x1A, as the reader sees it.
+    bytes = bytes.substr(0, bytes.find('\x1a'));
+    const size_t lf = bytes.find('\n');
+    std::string_view line = bytes.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    if (line.empty()) return bytes.empty();
+    int64_t count = 0;
+    for (char c : line) {
+        if (c < '0' || c > '9') return false;
+        count = count * 10 + (c - '0');
+        if (count > INT32_MAX) return false;
+    }
+    return true;
+}
+
 Contents Parse(std::string_view bytes, bool master) {
     std::string copy(bytes);
     Contents result;

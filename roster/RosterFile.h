@@ -67,6 +67,12 @@ Contents Parse(std::string_view bytes, bool master);
 LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
                       bool numberByPosition = false);
 
+// True when `bytes` can be a roster file: its first line is a count of
+// characters (decimal digits that fit 32 bits, spaces around them allowed),
+// or it holds no data at all (an empty roster). A text file or a picture is
+// not a roster.
+bool StartsWithCount(std::string_view bytes);
+
 // Adds `delta` to every byte (mod 256), eight bytes at a time.
 void AddToBytes(char* p, size_t n, unsigned char delta);
 

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[argc - 1];
-    const Roster roster = MakeRoster(path);
+    Roster roster = MakeRoster(path);
     if (!check) return roster.Save() == SaveResult::Ok ? 0 : 1;
 
     std::ifstream in(path, std::ios::binary);

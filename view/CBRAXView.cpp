@@ -42,6 +42,7 @@ wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
     EVT_MENU(ID_FILE_SAVE_AS, CBRAXView::OnFileSaveAs)
     EVT_MENU(ID_LOCK_FILE, CBRAXView::OnLockFile)
     EVT_MENU(ID_UNLOCK_FILE, CBRAXView::OnUnlockFile)
+    EVT_MENU(ID_FILE_OPEN_BACKUP, CBRAXView::OnOpenBackup)
     EVT_UPDATE_UI(ID_LOCK_FILE, CBRAXView::OnUpdateLockFile)
     EVT_UPDATE_UI(ID_UNLOCK_FILE, CBRAXView::OnUpdateUnlockFile)
     // Commands that are not built yet stay disabled.
@@ -141,19 +142,25 @@ void CBRAXView::SetFieldsEditable(bool editable) {
 }
 
 void CBRAXView::ClearFields() {
-    for (wxTextCtrl* field : m_fields) field->ChangeValue(wxEmptyString);
+    for (int i = 0; i < form::kFieldCount; ++i) ShowField(i, std::string());
+}
+
+// Remembers what the field shows, as the control holds it, with its bytes:
+// a field the user leaves alone is read back as exactly those bytes.
+void CBRAXView::ShowField(int index, const std::string& bytes) {
+    wxTextCtrl* field = FieldCtrl(index);
+    field->ChangeValue(FieldTextFromRoster(bytes, index == kNotesIndex));
+    m_shown[index] = ShownField{field->GetValue(), bytes};
 }
 
 void CBRAXView::ShowRecord(const CharacterRecord& record) {
-    for (int i = 0; i < form::kFieldCount; ++i) {
-        FieldCtrl(i)->ChangeValue(FieldTextFromRoster(record.Field(form::kFields[i].field), i == kNotesIndex));
-    }
+    for (int i = 0; i < form::kFieldCount; ++i) ShowField(i, record.Field(form::kFields[i].field));
 }
 
 bool CBRAXView::ReadFields(CharacterRecord& record) {
     for (int i = 0; i < form::kFieldCount; ++i) {
         std::string value;
-        if (!FieldTextToRoster(FieldCtrl(i)->GetValue(), i == kNotesIndex, value)) {
+        if (!EditedFieldToRoster(m_shown[i], FieldCtrl(i)->GetValue(), i == kNotesIndex, value)) {
             TvkrMessageBox(wxString::Format(txt::kUnsupportedCharsFormat, form::kFields[i].label),
                            txt::kUnsupportedCharsCaption, wxOK | wxICON_EXCLAMATION, this);
             FieldCtrl(i)->SetFocus();
@@ -273,3 +280,5 @@ void CBRAXView::SetEditButtons(bool locked) {
     m_clearButton->Disable();
     if (!locked) roster().m_locked = false;
 }
+
+void CBRAXView::OnUpdateNotYetAvailable(wxUpdateUIEvent& event) { event.Enable(false); }

@@ -4,10 +4,12 @@
 #include <wx/panel.h>
 
 #include "CharacterRecord.h"
+#include "FieldText.h"
 
 class CBRAXDoc;
 class CharacterListBox;
 class Roster;
+enum class SaveResult;
 class wxButton;
 class wxListBox;
 class wxMouseEvent;
@@ -27,8 +29,13 @@ public:
     void OnInitialUpdate();
     // Opens a roster file: `name` is the file name, `path` the full path.
     // False (with the message shown and everything as it was) when the file
-    // cannot be read.
+    // cannot be read, is not a roster, or the user chose not to open it
+    // (another window has it open, or a character being typed was kept).
     bool OpenRosterFile(const wxString& name, const wxString& path);
+    // Asked before the window closes. A character being typed and a change
+    // that could not be written are named, and the user may save them,
+    // leave them, or go back (false: the window stays open).
+    bool ConfirmExit();
     void SetEditButtons(bool locked);
 
     void FillCharacterList();
@@ -52,6 +59,7 @@ public:
     void OnFileSaveAs();
     void OnLockFile();
     void OnUnlockFile();
+    void OnOpenBackup();
 
     CBRAXDoc* GetDocument() const { return m_doc; }
     CharacterListBox* GetCharacterList() const { return m_characterList; }
@@ -67,6 +75,7 @@ private:
     void ApplyFieldFormat();
     void SetFieldsEditable(bool editable);
     void ClearFields();
+    void ShowField(int index, const std::string& bytes);
     void ShowRecord(const CharacterRecord& record);
     // Reads every field into `record`; false (after telling the user and
     // focusing the field) when a field holds text the file cannot store.
@@ -79,15 +88,44 @@ private:
     void SetTitleLocked(bool locked);
     void EnableEditAndDelete();
 
-    // Commands
+    // Adding and editing
     void BeginEntry(wxButton* pressed, wxButton* other);
     void EndEntry(wxButton* pressed, const char* label, wxButton* other);
-    void LeaveEditing();
+    // Presses the button that reads "Save"; true when the character was
+    // committed (false: refused, and the form is still adding or editing).
+    bool CommitEntry();
+    // Before a command that would leave adding or editing: a character with
+    // typed text is named and the user chooses to save it, leave it, or stay
+    // (false).
+    bool ResolvePendingEntry();
+    bool EntryChanged() const;
+    wxString EntryName() const;
+    // After the file was read again during an edit: the edited character is
+    // found again, or (gone from the file) the edit becomes an add.
+    void FollowEditAfterReload();
+
+    // Writing
+    enum class WriteOutcome {
+        Written,
+        Failed,          // told to the user; memory keeps the change
+        Reloaded,        // the file had changed and was read again
+        SavedElsewhere,  // the file had changed; the roster went to a new file
+    };
+    WriteOutcome WriteRoster();
+    WriteOutcome ReportSave(SaveResult result);
+    WriteOutcome ResolveChangedOnDisk();
     void RunSaveCommand(bool explicitSave);
-    bool WriteRoster();
+    bool SaveRosterAs();
     void KeepEarlierWorkFile();
     void RebuildByDisplayMode();
+
+    // Reading
     bool ChooseFile(bool save, wxString& name, wxString& path);
+    bool LoadAndShow(const wxString& name, const wxString& path, bool readOnly);
+    bool ReloadRoster();
+    void ApplyMasterRules(const wxString& name);
+    // Edit buttons and title for the file's state: read-only, locked or not.
+    void ShowFileState();
 
     // Event handlers
     void OnEditButton(wxCommandEvent&) { OnEditButton(); }
@@ -109,6 +147,7 @@ private:
     void OnFileSaveAs(wxCommandEvent&) { OnFileSaveAs(); }
     void OnLockFile(wxCommandEvent&) { OnLockFile(); }
     void OnUnlockFile(wxCommandEvent&) { OnUnlockFile(); }
+    void OnOpenBackup(wxCommandEvent&) { OnOpenBackup(); }
     void OnUpdateLockFile(wxUpdateUIEvent& event);
     void OnUpdateUnlockFile(wxUpdateUIEvent& event);
     void OnUpdateNotYetAvailable(wxUpdateUIEvent& event);
@@ -124,7 +163,10 @@ private:
     wxButton* m_backButton = nullptr;             // 1019
     bool m_severalStories = false;
     bool m_workFileClaimed = false;  // this untitled roster has written its working file
+    bool m_entryAdding = false;      // while m_editing: adding (else editing)
+    CharacterRecord m_entryOriginal;  // the character as it was when Edit began
     wxTextCtrl* m_fields[14] = {};
+    ShownField m_shown[14];          // what the program last put into each field
     wxTextCtrl* m_searchText = nullptr;           // 1048
     wxStaticText* m_count = nullptr;              // 1052
     wxStaticText* m_countLabel = nullptr;

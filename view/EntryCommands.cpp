@@ -20,6 +20,7 @@ constexpr int kStoryIndex = form::FieldIndex(RecordField::OriginalStory);
 // First press of Add or Edit: `pressed` becomes "Save", the other of the two
 // is disabled, the fields open for typing.
 void CBRAXView::BeginEntry(wxButton* pressed, wxButton* other) {
+    m_entryAdding = pressed == m_addButton;
     pressed->SetLabel(txt::kButtonSave);
     other->Disable();
     m_clearButton->Enable();
@@ -47,7 +48,7 @@ void CBRAXView::OnAddButton() {
     if (!m_doc->m_editing) {
         BeginEntry(m_addButton, m_editButton);
         ClearFields();
-        FieldCtrl(kStoryIndex)->ChangeValue(txt::kDefaultStory);
+        ShowField(kStoryIndex, txt::kDefaultStory);
         return;
     }
     if (!CommitNewCharacter()) return;  // stays in adding so the user can correct
@@ -64,7 +65,9 @@ bool CBRAXView::CommitNewCharacter() {
     record.SetNumber(static_cast<int32_t>(r.RecordCount() + 1));
     record.SetId(r.m_identity.NextId());
     r.AppendRecord(record);
-    WriteRoster();
+    // Read again because the file had changed: the new character is not in
+    // it, but still in the fields, to be saved into what the file holds now.
+    if (WriteRoster() == WriteOutcome::Reloaded) return false;
     r.BuildLastFirst();
     FillCharacterList();
     OnReset();
@@ -77,6 +80,10 @@ void CBRAXView::OnEditButton() {
         return;
     }
     if (!m_doc->m_editing) {
+        const int32_t id = m_doc->m_selectedId;
+        m_entryOriginal = id >= 1 && static_cast<size_t>(id) <= roster().RecordCount()
+                              ? roster().GetRecord(static_cast<size_t>(id - 1))
+                              : CharacterRecord();
         BeginEntry(m_editButton, m_addButton);
         return;
     }
@@ -95,7 +102,9 @@ bool CBRAXView::CommitEditedCharacter() {
     if (id < 1 || static_cast<size_t>(id) > r.RecordCount()) return true;  // nothing to replace
     record.SetNumber(id);
     r.ReplaceRecord(record, static_cast<size_t>(id - 1));
-    if (WriteRoster()) {
+    const WriteOutcome outcome = WriteRoster();
+    if (outcome == WriteOutcome::Reloaded) return false;  // the edit is still in the fields
+    if (outcome == WriteOutcome::Written) {
         // Read back what was written, as every edit does; if that fails the
         // records in memory stay as they are.
         Roster before = r;
@@ -139,8 +148,69 @@ void CBRAXView::OnBackButton() {
     if (roster().RecordCount() > 0) m_deleteButton->Enable();
 }
 
-void CBRAXView::LeaveEditing() {
-    if (m_doc->m_editing) OnBackButton();
+bool CBRAXView::CommitEntry() {
+    if (m_entryAdding)
+        OnAddButton();
+    else
+        OnEditButton();
+    return !m_doc->m_editing;
+}
+
+bool CBRAXView::EntryChanged() const {
+    for (int i = 0; i < form::kFieldCount; ++i) {
+        if (FieldCtrl(i)->GetValue() != m_shown[i].text) return true;
+    }
+    return false;
+}
+
+// The first and last name as typed, for questions about the character.
+wxString CBRAXView::EntryName() const {
+    wxString name = FieldCtrl(form::FieldIndex(RecordField::FirstName))->GetValue();
+    const wxString last = FieldCtrl(form::FieldIndex(RecordField::LastName))->GetValue();
+    if (!name.empty() && !last.empty()) name += ' ';
+    name += last;
+    name.Trim().Trim(false);
+    return name.empty() ? wxString(txt::kUnsavedNoName) : ShortenForMessage(name);
+}
+
+bool CBRAXView::ResolvePendingEntry() {
+    if (!m_doc->m_editing) return true;
+    if (!EntryChanged()) {
+        OnBackButton();
+        return true;
+    }
+    const wxString text =
+        wxString::Format(m_entryAdding ? txt::kUnsavedAddFormat : txt::kUnsavedEditFormat, EntryName());
+    const int answer = TvkrMessageBox(text, txt::kUnsavedCaption, wxYES_NO | wxCANCEL | wxICON_WARNING, this,
+                                      {txt::kSaveButton, txt::kDiscardButton, wxString()});
+    if (answer == wxID_YES) return CommitEntry();
+    if (answer != wxID_NO) return false;
+    OnBackButton();
+    return true;
+}
+
+// The file was read again in the middle of an edit. The character being
+// edited is looked for as it was when Edit began; when the file no longer
+// holds it, saving the fields adds it instead of replacing someone else.
+void CBRAXView::FollowEditAfterReload() {
+    const std::vector<CharacterRecord>& records = roster().Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        bool same = true;
+        for (int f = 0; same && f < kRecordFieldCount; ++f) {
+            const RecordField field = static_cast<RecordField>(f);
+            // Ordinary files do not store the ID.
+            same = field == RecordField::Id || records[i].Field(field) == m_entryOriginal.Field(field);
+        }
+        if (same) {
+            m_doc->m_selectedId = static_cast<int32_t>(i + 1);
+            return;
+        }
+    }
+    m_entryAdding = true;
+    m_editButton->SetLabel(txt::kButtonEdit);
+    m_editButton->Disable();
+    m_addButton->SetLabel(txt::kButtonSave);
+    m_addButton->Enable();
 }
 
 void CBRAXView::OnDeleteButton() {
@@ -153,9 +223,10 @@ void CBRAXView::OnDeleteButton() {
         const wxString question = txt::kDeleteQuestionPrefix + FromCp1252(line.text) + txt::kDeleteQuestionSuffix;
         if (valid && TvkrMessageBox(question, txt::kDeleteCaption, wxOK | wxCANCEL, this) == wxID_OK) {
             r.m_displayMode = kSearchLastName;
-            if (r.RemoveRecord(static_cast<size_t>(line.number - 1)) != SaveResult::Ok) {
-                m_doc->m_saveArmed = true;
-                TvkrMessageBox(txt::kSaveFailed, txt::kSaveCaption, wxOK | wxICON_ERROR, this);
+            KeepEarlierWorkFile();
+            if (ReportSave(r.RemoveRecord(static_cast<size_t>(line.number - 1))) == WriteOutcome::Reloaded) {
+                EnableEditAndDelete();
+                return;  // the form shows the file as it is now
             }
             --m_doc->m_selectedId;
             SelectSearchBy(kSearchLastName);

@@ -41,6 +41,45 @@ bool FieldTextToRoster(const wxString& text, bool multiline, std::string& out) {
     return ToCp1252(clean, out);
 }
 
+namespace {
+
+// Text the field already held, back to bytes without cleaning anything.
+bool KeptTextToRoster(wxString text, bool multiline, std::string& out) {
+    if (multiline) text.Replace("\n", "\r\n");
+    return ToCp1252(text, out);
+}
+
+}  // namespace
+
+bool EditedFieldToRoster(const ShownField& shown, const wxString& now, bool multiline, std::string& out) {
+    if (now == shown.text) {
+        out = shown.bytes;
+        return true;
+    }
+    // The typed part lies between what the field held before and after it.
+    const size_t oldLength = shown.text.length();
+    const size_t newLength = now.length();
+    size_t prefix = 0;
+    auto oldIt = shown.text.begin();
+    auto newIt = now.begin();
+    while (prefix < oldLength && prefix < newLength && *oldIt == *newIt) {
+        ++prefix;
+        ++oldIt;
+        ++newIt;
+    }
+    size_t suffix = 0;
+    while (suffix < oldLength - prefix && suffix < newLength - prefix &&
+           shown.text[oldLength - 1 - suffix] == now[newLength - 1 - suffix]) {
+        ++suffix;
+    }
+    std::string before, typed, after;
+    const bool ok = KeptTextToRoster(now.Left(prefix), multiline, before) &&
+                    FieldTextToRoster(now.Mid(prefix, newLength - prefix - suffix), multiline, typed) &&
+                    KeptTextToRoster(now.Right(suffix), multiline, after);
+    out = before + typed + after;
+    return ok;
+}
+
 std::string SearchTextToRoster(const wxString& text) {
     wxString clean = Clean(text, false);
     std::string out;

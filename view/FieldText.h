@@ -17,3 +17,19 @@ bool FieldTextToRoster(const wxString& text, bool multiline, std::string& out);
 // For search text: like FieldTextToRoster, but a character the code page has
 // not got becomes '?' (it can match no stored name anyway).
 std::string SearchTextToRoster(const wxString& text);
+
+// What the program last put into a field: the text as the control holds it
+// (read back, since a control may change what it is given) and the roster
+// bytes it came from.
+struct ShownField {
+    wxString text;
+    std::string bytes;
+};
+
+// The roster bytes of a field that showed `shown` and now holds `now`. An
+// unchanged field gives back its bytes exactly, also bytes that look like
+// control characters; in a changed field only the part the user typed or
+// pasted is cleaned as FieldTextToRoster cleans (the text before and after it
+// that the field already held is kept as it was). False when the text holds
+// a character the code page has not got.
+bool EditedFieldToRoster(const ShownField& shown, const wxString& now, bool multiline, std::string& out);

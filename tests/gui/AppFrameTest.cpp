@@ -104,6 +104,9 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d Save...\n"
         "  %d Save As...\n"
         "  %d Export...\n"
+        "  -\n"
+        "  %d Open Latest Backup\n"
+        "  -\n"
         "  %d E&xit\n"
         "&Edit\n"
         "  %d Undo\n"
@@ -128,7 +131,7 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d Check for Updates...\n"
         "  -\n"
         "  %d &About TVKR...\n",
-        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_APP_EXIT,  //
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_OPEN_BACKUP, ID_APP_EXIT,  //
         ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,                  //
         ID_LOCK_FILE, ID_UNLOCK_FILE,                                                          //
         ID_DOCUMENTED_STORIES, ID_SEARCH_WIKIPEDIA, ID_SEARCH_GOOGLE, ID_SEARCH_DICTIONARY,    //

@@ -544,16 +544,26 @@ TEST_F(ViewTest, EarlierWorkingFileIsKept) {
 
 // New, Open, Lock and Unlock first leave adding or editing, so a later Save
 // press cannot commit half-typed fields into another file.
+// A command that leaves adding or editing names a character with typed text
+// and lets the user keep it; an untouched one is left without a word.
 TEST_F(ViewTest, FileCommandsLeaveAddingFirst) {
     OpenFile("three.tvkr", RosterBytes(kThree));
     Click(IDC_ADD_BUTTON);
     Type(IDC_FIRST_NAME, "Half");
-    SendMenuCommand(Frame(), ID_FILE_NEW);
+    const wxString question = wxString::Format(txt::kUnsavedAddFormat, "Half");
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_NEW),
+                  ExpectMessage(question, txt::kUnsavedCaption, wxID_CANCEL));
+    EXPECT_TRUE(Doc().m_editing);
+    EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Half");
+    EXPECT_EQ(Caption(), CaptionOf("three.tvkr - File Unlocked"));
+
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_NEW), ExpectMessage(question, txt::kUnsavedCaption, wxID_NO));
     EXPECT_FALSE(Doc().m_editing);
     EXPECT_EQ(Button(IDC_ADD_BUTTON)->GetLabel(), "Add");
     EXPECT_FALSE(FieldsEditable());
     EXPECT_FALSE(Button(IDC_BACK_BUTTON)->IsShown());
     EXPECT_FALSE(wxFileExists(TempFile("save.tvkr")));
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree));
 
     OpenFile("three.tvkr", RosterBytes(kThree));
     SelectLine(0);

@@ -152,7 +152,7 @@ TEST(RosterFiles, SaveKeepsModeAndReplacesThroughLinks) {
     EXPECT_EQ(ModeOf(dir.File("new.tvkr")), 0640u);
 
     std::filesystem::create_symlink(path, dir.File("link.tvkr"));
-    const Roster viaLink = MakeRoster(dir.File("link.tvkr"), 2);
+    Roster viaLink = MakeRoster(dir.File("link.tvkr"), 2);
     ASSERT_EQ(viaLink.Save(), SaveResult::Ok);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.tvkr")));
     EXPECT_EQ(ReadFile(path), rosterfile::Serialize(viaLink.Records(), false, false, ""));
