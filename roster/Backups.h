@@ -41,9 +41,14 @@ public:
     static std::string DefaultFolder();
 
 private:
+    // Writes a new generation copy of `bytes` in `folder`, then drops the
+    // oldest ones beyond m_generations.
+    bool KeepGeneration(const std::string& folder, const std::string& baseName, const std::string& bytes);
+    void Prune(const std::string& folder, const std::string& justKept) const;
+
     std::string m_folder;
     size_t m_generations;
-    std::set<std::string> m_kept;  // paths kept in this run
+    std::set<std::string> m_kept;  // full paths kept (or found empty) in this run
 };
 
 }  // namespace fileio
