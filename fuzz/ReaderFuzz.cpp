@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool master = (data[0] & 1) != 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
+    // Whether the program would open it at all; it must simply answer.
+    (void)rosterfile::StartsWithCount(bytes);
     const rosterfile::Contents first = rosterfile::Parse(bytes, master);
     if (first.records.size() > bytes.size()) std::abort();  // records the data cannot hold
 

@@ -184,8 +184,8 @@ inline constexpr char kReadOnlyCaption[] = "Read-Only";
 
 // Exit, New or Open while a character is being added or edited; %s is its
 // name.
-inline constexpr char kUnsavedAddFormat[] = "The character \"%s\" you are adding has not been saved yet.";
-inline constexpr char kUnsavedEditFormat[] = "Your changes to the character \"%s\" have not been saved yet.";
+inline constexpr char kUnsavedAddFormat[] = "The character \"%s\" you are adding has not been saved yet. Save it now?";
+inline constexpr char kUnsavedEditFormat[] = "Your changes to the character \"%s\" have not been saved yet. Save them now?";
 inline constexpr char kUnsavedNoName[] = "(no name)";
 inline constexpr char kUnsavedCaption[] = "Unsaved Character";
 inline constexpr char kSaveButton[] = "Save";

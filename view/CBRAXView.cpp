@@ -230,7 +230,7 @@ void CBRAXView::OnInitialUpdate() {
         m_editButton->Disable();
         SetEditButtons(roster().m_locked);
     }
-    SetTitleLocked(roster().m_locked);
+    ShowFileState();
     EnableEditAndDelete();
     m_doc->m_selectedId = 1;
     FillCharacterList();
