@@ -1,7 +1,12 @@
 #include "CBRAXApp.h"
 
-#include <wx/cmdline.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include "CAboutBox.h"
 #include "CBRAXDoc.h"
@@ -10,7 +15,82 @@
 #include "RecentFiles.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "platform/Cp1252.h"
 #include "resource.h"
+
+namespace {
+
+CommandLine& Arguments() {
+    static CommandLine line;
+    return line;
+}
+
+// How many arguments at `args[i]` GTK takes as its own option: 0, 1, or 2
+// where the value comes separately ("--display :1"). GTK reads these during
+// start-up wherever they stand before "--".
+size_t ToolkitOptionLength(const std::vector<std::string>& args, size_t i) {
+    static const char* const withValue[] = {"--display",   "--class",        "--name",      "--gtk-module",
+                                            "--gdk-debug", "--gdk-no-debug", "--gtk-debug", "--gtk-no-debug"};
+    const std::string& arg = args[i];
+    if (arg == "--g-fatal-warnings") return 1;
+    for (const char* option : withValue) {
+        const size_t length = std::strlen(option);
+        if (arg.compare(0, length, option) != 0) continue;
+        if (arg.size() == length) return i + 1 < args.size() ? 2 : 1;
+        if (arg[length] == '=') return 1;
+    }
+    return 0;
+}
+
+// A relative name made absolute with the current folder's own bytes, not
+// with the toolkit's idea of them.
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::vector<char> cwd(4096);
+    while (!getcwd(cwd.data(), cwd.size())) {
+        if (errno != ERANGE) return path;
+        cwd.resize(cwd.size() * 2);
+    }
+    return std::string(cwd.data()) + "/" + path;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    bool decided = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (const size_t length = ToolkitOptionLength(args, i)) {
+            line.toolkitOptions.insert(line.toolkitOptions.end(), args.begin() + i, args.begin() + i + length);
+            i += length - 1;
+            continue;
+        }
+        if (args[i] == "--") {
+            // Neither we nor GTK read options after it.
+            if (!decided && i + 1 < args.size()) line.file = args[i + 1];
+            break;
+        }
+        if (decided) continue;
+        decided = true;
+        if (args[i] == "--help")
+            line.wantsHelp = true;
+        else
+            line.file = args[i];
+    }
+    if (line.file && line.file->empty()) line.file.reset();
+    return line;
+}
+
+wxString FileToOpen(const CommandLine& line) {
+    return line.file ? FromFsPath(AbsolutePath(*line.file)) : wxString();
+}
+
+const CommandLine& SetRawArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    Arguments() = ParseCommandLine(args);
+    return Arguments();
+}
 
 wxBEGIN_EVENT_TABLE(CBRAXApp, wxApp)
     EVT_MENU(ID_APP_ABOUT, CBRAXApp::OnAppAbout)
@@ -20,20 +100,12 @@ CBRAXApp::CBRAXApp() = default;
 // Out of line: the members' types are complete only here.
 CBRAXApp::~CBRAXApp() = default;
 
-void CBRAXApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    wxApp::OnInitCmdLine(parser);
-    parser.AddParam(txt::kCmdLineFileParam, wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-}
-
-bool CBRAXApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    if (parser.GetParamCount() > 0) m_fileArg = parser.GetParam(0);
-    return wxApp::OnCmdLineParsed(parser);
-}
-
 bool CBRAXApp::OnInit() {
     SetVendorName(txt::kVendor);
     SetAppName(txt::kAppTitle);
-    if (!wxApp::OnInit()) return false;
+    // wxApp::OnInit() is not called: all it does is run the toolkit's command
+    // line parser, and main() has read the command line already.
+    m_fileArg = FileToOpen(Arguments());
 
     wxFileConfig* config = CreateSettings(GetAppName(), GetVendorName());
     delete wxConfigBase::Set(config);
@@ -49,7 +121,12 @@ bool CBRAXApp::OnInit() {
 int CBRAXApp::OnExit() {
     InstallRecentFiles(nullptr);
     m_recentFiles.reset();
-    delete wxConfigBase::Set(nullptr);
+    {
+        // The last save of the settings; as the list is a convenience, a
+        // failure is no reason for a message on the way out.
+        wxLogNull quiet;
+        delete wxConfigBase::Set(nullptr);
+    }
     return wxApp::OnExit();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 
 class CBRAXDoc;
 class RecentFiles;
-class wxCmdLineParser;
 
 // The application: settings, the recent-file list, the one document and the
 // main window.
@@ -16,8 +18,6 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
 private:
     void OnAppAbout(wxCommandEvent& event);
@@ -33,3 +33,29 @@ wxDECLARE_APP(CBRAXApp);
 // Puts a roster file at the top of the recent-file list kept in the settings.
 // Does nothing where no list is installed (the GUI tests).
 void AddRecentFile(const wxString& path);
+
+// The command line, read from the raw bytes main() received: one optional
+// roster file, whatever its name looks like. The toolkit's parser is not
+// used, as it refuses names starting with '-' and loses bytes that are not
+// UTF-8.
+struct CommandLine {
+    bool wantsHelp = false;            // the first argument is "--help"
+    std::optional<std::string> file;   // native bytes, as given
+    // GTK's own options (--display :1 and the like) with their values, which
+    // go to the toolkit as before.
+    std::vector<std::string> toolkitOptions;
+};
+
+// `args` are the arguments after the program's name. The first one that is
+// not a GTK option is "--help", or "--" followed by the file, or the file;
+// later ones are ignored.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The file to open as CreateMainWindow() takes it: made absolute with the
+// current folder's bytes (which need not be UTF-8 either), then converted
+// with FromFsPath(). Empty when there is none.
+wxString FileToOpen(const CommandLine& line);
+
+// Keeps main()'s arguments for the application, before the toolkit starts,
+// and returns them parsed.
+const CommandLine& SetRawArguments(int argc, char** argv);

@@ -1,19 +1,252 @@
 #include "Settings.h"
 
+#include <cwctype>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/stdpaths.h>
+
+#include "platform/Cp1252.h"
+#include "roster/FileIo.h"
+
+// wxFileConfig asserts on some lines (an empty key, a group named twice) and
+// logs errors or warnings for others, and it reads the whole file as Latin-1
+// once a single line is not UTF-8. A settings file that someone edited, or
+// that a crash or a full disk cut short, must not stop the program, so the
+// file is cleaned before wxFileConfig reads it: only lines it takes without a
+// word are kept.
+
+namespace {
+
+// No setting comes near this; a longer line is not ours.
+constexpr size_t kMaxLineBytes = 32 * 1024;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Splits as wxTextFile does: at CR LF, LF or a lone CR.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The characters of `bytes`, when they are strict UTF-8 (no overlong forms,
+// surrogates or values past U+10FFFF, which the writer would assert on) and
+// hold no control character but tab.
+bool DecodeLine(std::string_view bytes, std::u32string& out) {
+    out.clear();
+    for (size_t i = 0; i < bytes.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+        const unsigned char lead = byte(i);
+        size_t length = 1;
+        char32_t cp = lead, min = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, min = 0x80, cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, min = 0x800, cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, min = 0x10000, cp = lead & 0x07;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (i + length > bytes.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if ((cp < 0x20 && cp != '\t') || cp == 0x7F) return false;
+        out += cp;
+        i += length;
+    }
+    return true;
+}
+
+// What wxFileConfig calls white space (wxIsspace asks the C library too).
+bool IsSpace(char32_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+
+// Undoes the backslash escapes of a group or key name. Names are kept to
+// printable ASCII: that is all this program writes, and it keeps us clear of
+// the toolkit's locale-dependent idea of white space.
+bool Unescape(std::u32string_view raw, std::string& name) {
+    name.clear();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && ++i == raw.size()) return false;
+        if (raw[i] < 0x20 || raw[i] > 0x7E) return false;
+        name += static_cast<char>(raw[i]);
+    }
+    return true;
+}
+
+// Names are compared without case, as wxFileConfig compares them.
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// A value as wxFileConfig unquotes it: a quote inside a quoted value and a
+// backslash at the end draw a warning.
+bool IsCleanValue(std::u32string_view value) {
+    const bool quoted = !value.empty() && value[0] == '"';
+    for (size_t i = quoted ? 1 : 0; i < value.size(); ++i) {
+        if (value[i] == '\\') {
+            if (++i == value.size()) return false;
+        } else if (quoted && value[i] == '"' && i + 1 != value.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Which lines of the file to keep. Group headers and keys are tracked
+// because a group named twice asserts and a key given twice draws a warning.
+class LineFilter {
+public:
+    bool Keep(std::string_view bytes) {
+        std::u32string line;
+        if (bytes.size() > kMaxLineBytes || !DecodeLine(bytes, line)) {
+            if (MayBeHeader(bytes)) m_groupOk = false;
+            return false;
+        }
+        size_t start = 0;
+        while (start < line.size() && IsSpace(line[start])) ++start;
+        const std::u32string_view text = std::u32string_view(line).substr(start);
+        if (text.empty() || text[0] == '#' || text[0] == ';') return true;
+        if (text[0] == '[') return KeepGroup(text);
+        // The entries under a header that was dropped belong to that group,
+        // not to the one before it.
+        return m_groupOk && KeepEntry(text);
+    }
+
+private:
+    // A line we cannot read that wxFileConfig might have taken for a header.
+    static bool MayBeHeader(std::string_view bytes) {
+        const size_t start = bytes.find_first_not_of(" \t");
+        return start != std::string_view::npos && bytes[start] == '[' &&
+               bytes.find(']', start) != std::string_view::npos;
+    }
+
+    bool KeepGroup(std::u32string_view text) {
+        size_t end = 1;
+        while (end < text.size() && text[end] != ']') end += text[end] == '\\' ? 2 : 1;
+        // Without its ']' it is no header to wxFileConfig either, and the
+        // lines after it stay in the group they were in.
+        if (end >= text.size()) return false;
+        m_groupOk = false;
+        for (size_t i = end + 1; i < text.size() && text[i] != '#' && text[i] != ';'; ++i)
+            if (!IsBlank(text[i])) return false;
+        std::string name;
+        if (!Unescape(text.substr(1, end - 1), name) || !IsCleanPath(name)) return false;
+        if (!m_groups.insert(Lower(name)).second) return false;
+        m_group = Lower(name);
+        m_groupOk = true;
+        return true;
+    }
+
+    // "a/b/c", without empty, "." or ".." parts, which would name a group
+    // met under another header.
+    static bool IsCleanPath(const std::string& path) {
+        size_t start = 0;
+        while (true) {
+            const size_t slash = path.find('/', start);
+            const std::string part = path.substr(start, slash - start);
+            if (part.empty() || part == "." || part == "..") return false;
+            if (slash == std::string::npos) return true;
+            start = slash + 1;
+        }
+    }
+
+    bool KeepEntry(std::u32string_view text) {
+        size_t equals = 0;
+        while (equals < text.size() && text[equals] != '=') equals += text[equals] == '\\' ? 2 : 1;
+        if (equals >= text.size()) return false;
+        std::u32string_view rawKey = text.substr(0, equals);
+        while (!rawKey.empty() && IsBlank(rawKey.back())) rawKey.remove_suffix(1);
+        std::string key;
+        // '/' would make the key a path; a leading '!' marks it read-only.
+        if (!Unescape(rawKey, key) || key.empty() || key.find('/') != std::string::npos || key[0] == '!')
+            return false;
+        std::u32string_view value = text.substr(equals + 1);
+        while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
+        if (!IsCleanValue(value)) return false;
+        return m_keys.insert({m_group, Lower(key)}).second;
+    }
+
+    std::set<std::string> m_groups;
+    std::set<std::pair<std::string, std::string>> m_keys;
+    std::string m_group;  // lower case; empty for the root group
+    bool m_groupOk = true;
+};
+
+// The lines of `bytes` wxFileConfig reads quietly; `dropped` tells whether
+// any line was left out.
+std::string CleanSettingsText(std::string_view bytes, bool& dropped) {
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+    dropped = false;
+    std::string clean;
+    LineFilter filter;
+    for (std::string_view line : SplitLines(bytes)) {
+        if (filter.Keep(line)) {
+            clean.append(line);
+            clean += '\n';
+        } else {
+            dropped = true;
+        }
+    }
+    return clean;
+}
+
+enum class Source {
+    File,    // wxFileConfig reads and writes the file itself
+    Memory,  // the settings live in memory only: the file cannot be used
+};
+
+// Gets the file at `path` ready for wxFileConfig; for Source::Memory, `text`
+// receives what to start from.
+Source PrepareSettingsFile(const std::string& path, std::string& text) {
+    text.clear();
+    // A first run: wxFileConfig creates the file on the first save.
+    if (!fileio::StampOf(path).exists) return Source::File;
+    std::string bytes;
+    // A folder, a FIFO, a file we may not read: wxFileConfig would complain
+    // or wait, and a save would overwrite what we could not read.
+    if (!fileio::ReadWholeFile(path, bytes)) return Source::Memory;
+    bool dropped = false;
+    text = CleanSettingsText(bytes, dropped);
+    if (!dropped || fileio::ReplaceFile(path, text)) return Source::File;
+    return Source::Memory;
+}
+
+}  // namespace
 
 wxFileConfig* CreateSettings(const wxString& appName, const wxString& vendorName) {
     // ~/.config/TVKR.conf rather than a dot-file in the home folder.
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
     const wxFileName file = wxFileConfig::GetLocalFile(appName);
-    if (!file.DirExists()) {
-        // Without the folder the settings are simply not kept; that is no
-        // reason to bother the user with a message.
-        wxLogNull quiet;
-        wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    return new wxFileConfig(appName, vendorName, file.GetFullPath(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    // Nothing about the settings is worth a message before the window is up:
+    // without them the program only forgets its recent files.
+    wxLogNull quiet;
+    if (!file.DirExists()) wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    std::string text;
+    if (PrepareSettingsFile(ToFsPath(file.GetFullPath()), text) == Source::File)
+        return new wxFileConfig(appName, vendorName, file.GetFullPath(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    wxMemoryInputStream stream(text.data(), text.size());
+    return new wxFileConfig(stream, wxConvUTF8);
 }

@@ -37,9 +37,96 @@ bool ToCp1252(const wxString& text, std::string& out) {
     return complete;
 }
 
-wxString FromFsPath(const std::string& path) { return wxString(path.data(), wxConvFile, path.size()); }
+// File names are UTF-8 here, but a name may hold any bytes (a file copied from
+// an old Latin-1 disk). Each byte that is not part of a valid UTF-8 character
+// becomes a private-use character U+100000 + byte, as the toolkit's own file
+// name conversion does, so every byte string survives the round trip and the
+// text stays valid Unicode for the window title and the settings file.
+namespace {
+
+constexpr char32_t kEscapedByte = 0x100000;
+
+bool IsEscapedByte(char32_t cp) { return cp >= kEscapedByte && cp <= kEscapedByte + 0xFF; }
+
+// The character starting at bytes[i] and its length, or 0 when the bytes there
+// are no valid UTF-8 (also overlong forms, surrogates and values past U+10FFFF).
+size_t DecodeUtf8(const std::string& bytes, size_t i, char32_t& cp) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        cp = lead;
+        return 1;
+    }
+    size_t length = 0;
+    char32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+wxString FromFsPath(const std::string& path) {
+    wxString text;
+    text.reserve(path.size());
+    for (size_t i = 0; i < path.size();) {
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8(path, i, cp);
+        // A name that really holds one of the escape characters has its bytes
+        // escaped one by one, or it would come back as a single byte.
+        if (length == 0 || IsEscapedByte(cp)) {
+            text += wxUniChar(kEscapedByte + static_cast<unsigned char>(path[i]));
+            ++i;
+        } else {
+            text += wxUniChar(cp);
+            i += length;
+        }
+    }
+    return text;
+}
 
 std::string ToFsPath(const wxString& path) {
-    const wxCharBuffer bytes = path.mb_str(wxConvFile);
-    return std::string(bytes.data(), bytes.length());
+    std::string bytes;
+    bytes.reserve(path.length());
+    for (wxUniChar ch : path) {
+        const char32_t cp = ch.GetValue();
+        if (IsEscapedByte(cp)) {
+            bytes += static_cast<char>(cp - kEscapedByte);
+        } else if (cp <= 0x10FFFF) {
+            AppendUtf8(cp, bytes);
+        }
+        // Nothing past U+10FFFF names a file; FromFsPath never makes one.
+    }
+    return bytes;
 }

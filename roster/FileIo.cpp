@@ -1,29 +1,38 @@
 #include "FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "FilePaths.h"
 
 namespace fileio {
+
+using namespace detail;
+
 namespace {
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
+FileStamp StampFromStat(const struct stat& st) {
+    FileStamp s;
+    s.exists = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
 }
+
 
 // The process umask, read without changing it where the system tells it, so
 // that no other thread ever sees a umask of 0.
@@ -41,35 +50,196 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// ------------------------------------------------------------ temporary files
+
+constexpr char kTempMark[] = ".tvkr-save-";
+constexpr size_t kTempRandom = 6;  // the XXXXXX of mkostemp()
+
+// The start of every temporary name of a save of the file called `base`.
+std::string TempPrefix(const std::string& base) {
+    std::string prefix = "." + base + kTempMark;
+    if (prefix.size() + kTempRandom > NAME_MAX) prefix = "." + DigestHex(base) + kTempMark;
+    return prefix;
+}
+
+bool IsTempName(std::string_view name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (char c : name.substr(prefix.size())) {
+        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z')) return false;
+    }
+    return true;
+}
+
+// Removes the temporary file `name` if no writer holds it: its program was
+// killed before it could rename or remove it.
+void RemoveIfStale(int folderFd, const char* name) {
+    const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folderFd, name, O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(folderFd, name, O_WRONLY | flags);  // a write-only file's copy
+    if (fd < 0) return;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && Flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
+        ::unlinkat(folderFd, name, 0);
+    }
+    ::close(fd);
+}
+
+// Removes the temporary files of earlier saves of the same file that a killed
+// program left behind in `folder`.
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+    const int folderFd = ::open(FolderOrDot(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return;
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir)) {
+        if (IsTempName(e->d_name, prefix)) found.emplace_back(e->d_name);
+    }
+    for (const std::string& name : found) RemoveIfStale(folderFd, name.c_str());
+    ::closedir(dir);
+}
+
+// True while `path` names the file `file`.
+bool Names(const std::string& path, const struct stat& file) {
+    struct stat named {};
+    return ::stat(path.c_str(), &named) == 0 && SameFile(named, file);
+}
+
+// Takes the lock on `lockFd`, an open file of the temporary file `file` at
+// `path`; false unless the name still gives that file once the lock holds.
+bool LockTemp(int lockFd, const std::string& path, const struct stat& file) {
+    struct stat locked {};
+    // Where the file system has no locks, no cleaner can take them either.
+    const bool held = Flock(lockFd, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+    return held && ::fstat(lockFd, &locked) == 0 && SameFile(locked, file) && Names(path, file);
+}
+
+// Creates a temporary file from `pattern` (ending in XXXXXX) and takes the
+// lock that keeps cleaners away from it. The lock is taken on a second open
+// file (`lockFd`), so that the written file can be closed, and its errors
+// seen, before the rename while the lock still holds. A cleaner may remove the
+// new file between its creation and the lock: then another one is made.
+bool CreateLockedTemp(const std::string& pattern, std::string& name, int& fd, int& lockFd) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string made = pattern;
+        const int f = ::mkostemp(made.data(), O_CLOEXEC);
+        if (f < 0) return false;
+        struct stat own {};
+        const int l = ::fstat(f, &own) == 0 ? ::open(made.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        if (l >= 0 && LockTemp(l, made, own)) {
+            name = std::move(made);
+            fd = f;
+            lockFd = l;
+            return true;
+        }
+        // Taken away by a cleaner: try again. Else the name is still ours to
+        // remove, and trying again would fail the same way.
+        const bool taken = own.st_ino != 0 && !Names(made, own);
+        if (!taken) ::unlink(made.c_str());
+        ::close(f);
+        if (l >= 0) ::close(l);
+        if (!taken) return false;
+    }
+    return false;
+}
+
+// Copies the extended attributes of the file `from` (POSIX ACLs are among
+// them) to the open file `to`. True when all were copied, or the file system
+// has none.
+bool CopyXattrs(const std::string& from, int to) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        names.resize(static_cast<size_t>(size));
+        const ssize_t got = size > 0 ? ::llistxattr(from.c_str(), names.data(), names.size()) : 0;
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: one was added meanwhile
+    }
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        ssize_t got;
+        for (;;) {
+            const ssize_t size = ::lgetxattr(from.c_str(), name, nullptr, 0);
+            if (size < 0) return false;
+            value.resize(static_cast<size_t>(size));
+            got = size > 0 ? ::lgetxattr(from.c_str(), name, value.data(), value.size()) : 0;
+            if (got >= 0 || errno != ERANGE) break;
+        }
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0) != 0) return false;
+    }
+    return true;
+}
+
+// Makes the temporary file `fd` what the old file `old` at `path` is: owner,
+// group, extended attributes and mode. False when any of it cannot be carried
+// over; then only writing the old file in place keeps it what it is.
+bool CarryOver(int fd, const std::string& path, const struct stat& old) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    // Giving a file away takes root; a group takes membership of it.
+    if (st.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) return false;
+    if (st.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return false;
+    if (!CopyXattrs(path, fd)) return false;
+    // After the owners: a change of owner drops set-user-ID and set-group-ID.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+    // Some file systems accept what they cannot keep.
+    return ::fstat(fd, &st) == 0 && st.st_uid == old.st_uid && st.st_gid == old.st_gid &&
+           (st.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Syncs the folder entry of a renamed file. File systems that cannot sync a
+// folder say so with EINVAL and the like; that is no failure of the save.
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(FolderOrDot(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // a folder that can be written but not read
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP || errno == EBADF;
+    ::close(fd);
+    return ok;
+}
+
+// Writes `bytes` over the open file from its start and cuts it there.
+bool Overwrite(int fd, std::string_view bytes, bool sync) {
+    return PWriteAll(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+           (!sync || ::fsync(fd) == 0);
+}
+
 }  // namespace
+
+// ------------------------------------------------------------ stamps and reads
 
 bool FileStamp::operator==(const FileStamp& o) const {
     return exists == o.exists && device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
 }
 
 FileStamp StampOf(const std::string& path) {
-    FileStamp s;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return s;
-    s.exists = true;
-    s.device = st.st_dev;
-    s.inode = st.st_ino;
-    s.size = st.st_size;
-    s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return s;
+    if (::stat(path.c_str(), &st) != 0) return FileStamp();
+    return StampFromStat(st);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be
+    // refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }
-    // Sized from the file, then read until the end in case it grew.
-    size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
-    out.resize(capacity);
+    // Sized from the file, one byte more to see the end at once; grown in
+    // case the file grew meanwhile.
+    out.resize(static_cast<size_t>(st.st_size) + 1);
     size_t used = 0;
     bool ok = true;
     for (;;) {
@@ -85,72 +255,126 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
     }
     ::close(fd);
     out.resize(ok ? used : 0);
+    if (ok && stamp) *stamp = StampFromStat(st);
     return ok;
 }
 
+// ------------------------------------------------------------ ReplacementFile
+
 ReplacementFile::ReplacementFile(const std::string& path, KeepCopyFn keepCopy) : m_keepCopy(std::move(keepCopy)) {
-    if (path.empty()) return;
+    m_target = ResolveLinks(path);
+    std::string base;
+    SplitPath(m_target, m_folder, base);
+    if (!IsFileName(base)) return;
 
-    // Through a symbolic link the file it names is replaced; the link stays.
-    m_target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            m_target = real;
-            std::free(real);
-        }
+    struct stat old {};
+    const bool exists = ::stat(m_target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return;
+    // What may not be written in place may not be replaced either.
+    if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)) return;
+
+    const std::string prefix = TempPrefix(base);
+    RemoveStaleTemps(m_folder, prefix);
+    // A rename would split the hard links.
+    if (exists && old.st_nlink != 1) {
+        StartInPlace();
+        return;
     }
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
-
-    const size_t slash = m_target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-    std::string temp = dir + "." + base + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    m_fd = fd;
-    m_temp = std::move(temp);
-
-    bool ok = true;
-    if (exists) {
-        // Keep the owner where we may (as root); a failure here is harmless.
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            if (::fchown(m_fd, st.st_uid, st.st_gid) != 0) { /* keep ours */ }
-        }
-        ok = ::fchmod(m_fd, st.st_mode & 07777) == 0;
-    } else {
-        ok = ::fchmod(m_fd, 0666 & ~CurrentUmask()) == 0;
+    if (!CreateLockedTemp(m_folder + prefix + "XXXXXX", m_temp, m_fd, m_lockFd)) {
+        // A folder the user cannot write: the file itself still can be.
+        if (exists) StartInPlace();
+        return;
     }
-    if (!ok) Discard();
+    m_mode = exists ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
+    const bool same = exists ? CarryOver(m_fd, m_target, old) : ::fchmod(m_fd, m_mode) == 0;
+    if (!same) {
+        Discard();
+        if (exists) StartInPlace();
+        return;
+    }
+    m_method = ReplaceMethod::Rename;
+    m_ok = true;
 }
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
-void ReplacementFile::Discard() {
-    if (m_fd < 0) return;
-    ::close(m_fd);
-    ::unlink(m_temp.c_str());
-    m_fd = -1;
+void ReplacementFile::StartInPlace() {
+    m_method = ReplaceMethod::InPlace;
+    m_ok = true;
 }
 
-bool ReplacementFile::Ok() const { return m_fd >= 0; }
+void ReplacementFile::Discard() {
+    if (m_fd >= 0) ::close(m_fd);
+    // Removed before the lock goes, so no cleaner ever sees it unlocked.
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    if (m_lockFd >= 0) ::close(m_lockFd);
+    m_fd = -1;
+    m_lockFd = -1;
+    m_temp.clear();
+    std::string().swap(m_pending);
+    m_ok = false;
+}
+
+bool ReplacementFile::Ok() const { return m_ok; }
 
 bool ReplacementFile::Write(std::string_view bytes) {
-    if (m_fd < 0) return false;
-    if (WriteAll(m_fd, bytes.data(), bytes.size())) return true;
-    Discard();
-    return false;
+    if (!m_ok) return false;
+    bool ok = true;
+    if (m_method == ReplaceMethod::Rename) {
+        ok = WriteAll(m_fd, bytes.data(), bytes.size());
+    } else {
+        // Collected, so that the file is untouched if the writer gives up.
+        try {
+            m_pending.append(bytes);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) Discard();
+    return ok;
 }
 
 bool ReplacementFile::Commit(bool sync) {
-    if (m_fd < 0) return false;
-    bool ok = !sync || ::fsync(m_fd) == 0;
-    ok = ::close(m_fd) == 0 && ok;
-    m_fd = -1;
-    if (ok) ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
-    if (!ok) ::unlink(m_temp.c_str());
-    if (ok) m_written = StampOf(m_target);
+    if (!m_ok) return false;
+    const bool ok = m_method == ReplaceMethod::Rename ? CommitRename(sync) : CommitInPlace(sync);
+    Discard();
     return ok;
+}
+
+bool ReplacementFile::CommitRename(bool sync) {
+    // Writing drops set-user-ID and set-group-ID where the writer is not
+    // root: the mode is set again after the last write.
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return false;
+    if ((st.st_mode & 07777) != m_mode && (::fchmod(m_fd, m_mode) != 0 || ::fstat(m_fd, &st) != 0)) return false;
+    if (sync && ::fsync(m_fd) != 0) return false;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) return false;
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+    m_temp.clear();  // the name is the target's now
+    // The lock's open file is the renamed file: its stamp as the close left it.
+    if (::fstat(m_lockFd, &st) != 0) return false;
+    m_written = StampFromStat(st);
+    // Without this the rename may be lost on a power cut, though reported.
+    return !sync || SyncFolder(m_folder);
+}
+
+bool ReplacementFile::CommitInPlace(bool sync) {
+    std::string old;
+    if (!ReadWholeFile(m_target, old)) return false;
+    if (m_keepCopy && !m_keepCopy(m_target)) return false;
+    // No O_CREAT or O_TRUNC: the file is cut only once the new bytes are in.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        ok = Overwrite(fd, m_pending, sync) && ::fstat(fd, &st) == 0;
+        if (!ok) Overwrite(fd, old, sync);  // best effort: the old bytes back
+    }
+    if (ok) m_written = StampFromStat(st);
+    return ::close(fd) == 0 && ok;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync) {
@@ -164,22 +388,5 @@ void AppendTextCrLf(std::string& out, std::string_view text) {
         out.push_back(text[i]);
     }
 }
-
-// Stand-in until the claim is built.
-FileClaim::FileClaim(FileClaim&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-FileClaim::Result FileClaim::Claim(const std::string&, const std::string&) { return Result::Unavailable; }
-void FileClaim::Release() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-}
-std::string FileClaim::DefaultLockFolder() { return std::string(); }
 
 }  // namespace fileio

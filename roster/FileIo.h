@@ -35,15 +35,18 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp =
 // How a ReplacementFile puts the new contents in place.
 enum class ReplaceMethod {
     // A new file beside the old one, synced and renamed over it (the folder is
-    // synced too). Used only where the new file can be made exactly what the
-    // old one was: a regular file with one link that the user owns (or may
-    // give to its owner), in a folder the user can write, whose group, mode and
-    // extended attributes are carried over.
+    // synced too). Used for a new file, and for an old one only where the new
+    // file can be made exactly what the old one was: a regular file with one
+    // link that the user owns (or may give to its owner, as root), in a folder
+    // the user can write, whose group, mode and extended attributes (POSIX
+    // ACLs among them) are carried over.
     Rename,
     // The old file is kept (see KeepCopyFn), then overwritten where it is and
-    // cut to the new size. Used for everything else: a file owned by another
-    // user, a file with several hard links, a folder the user cannot write, a
-    // name too long for a temporary name beside it.
+    // cut to the new size; the inode stays, and with it owner, group, mode,
+    // links and extended attributes. Used for every other file the user may
+    // write: a file owned by another user, a file with several hard links, a
+    // folder the user cannot write, attributes that cannot be carried over.
+    // Not safe against a crash in the middle: the kept copy is the fallback.
     InPlace,
 };
 
@@ -52,15 +55,19 @@ enum class ReplaceMethod {
 using KeepCopyFn = std::function<bool(const std::string& target)>;
 
 // The new contents of the file at `path`, which take the old contents' place
-// only on Commit(). Writing to `path` through a symbolic link writes the file
-// it names (also one that does not exist yet); the link stays. A file the
-// user may not write is refused, as writing it in place would be, even where
-// the folder would allow a rename.
+// only on Commit(). The constructor decides the method (see ReplaceMethod).
+// Writing to `path` through a symbolic link writes the file it names (also
+// one that does not exist yet); the link stays. A file the user may not write,
+// or one that is not a regular file, is refused, as writing it in place would
+// be, even where the folder would allow a rename.
 //
 // Any failure, or dropping the object without Commit(), leaves the old file
 // as it was and removes every temporary file. The temporary files of a save
-// are named after the file (hidden, in its folder), so a later save of the
-// same file removes those that a killed program left behind.
+// are named after the file: "." + name + ".tvkr-save-" + six characters, in
+// its folder ("." + a 16-hex-digit digest of the name + ".tvkr-save-" + six
+// characters where the name is too long for that). A writer holds its
+// temporary file under an flock() lock, so a later save of the same file
+// removes those that a killed program left behind and only those.
 class ReplacementFile {
 public:
     explicit ReplacementFile(const std::string& path, KeepCopyFn keepCopy = {});
@@ -68,20 +75,39 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+    // False when the file cannot be written (then Write and Commit fail and
+    // nothing is touched), or after a failure or a Commit().
     bool Ok() const;
+    // Rename: written to the temporary file. InPlace: kept in memory, the file
+    // is not touched before Commit().
     bool Write(std::string_view bytes);
+    // Puts the written contents in place. With `sync` the data (and for Rename
+    // the folder entry) is on the disk when it returns true. False leaves the
+    // old file as it was, but for one case: a failing disk that could not
+    // sync the folder after the rename; Written() then tells the new file.
     bool Commit(bool sync = true);
 
+    // How the contents are (or were) put in place; meaningless where the
+    // constructor refused the file.
     ReplaceMethod Method() const { return m_method; }
-    // After a successful Commit(): the stamp of the file as written.
+    // After a successful Commit(): the stamp of the file as written (the
+    // same as StampOf() gives until something else changes the file).
     const FileStamp& Written() const { return m_written; }
 
 private:
+    void StartInPlace();
+    bool CommitRename(bool sync);
+    bool CommitInPlace(bool sync);
+    // Drops what is left: closes the temporary file and removes it, frees the
+    // pending bytes. Ok() is false afterwards.
     void Discard();
 
-    std::string m_target;
-    std::string m_temp;
-    int m_fd = -1;
+    std::string m_target;  // the file written: `path` with its symbolic links followed
+    std::string m_folder;  // m_target's folder with its '/', empty for a bare name
+    std::string m_temp;    // the temporary file, for Rename
+    int m_fd = -1;         // the temporary file, opened for writing
+    int m_lockFd = -1;     // the temporary file again, holding the flock() lock
+    unsigned m_mode = 0;   // the mode (07777) the temporary file gets
     bool m_ok = false;
     ReplaceMethod m_method = ReplaceMethod::Rename;
     KeepCopyFn m_keepCopy;
@@ -97,10 +123,19 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync = tr
 void AppendTextCrLf(std::string& out, std::string_view text);
 
 // The claim one copy of the program holds on the file it has open, so that a
-// second copy opening the same file learns of the first. It is a lock on a
-// small file in a folder of the user's (keyed by the file's full path), held
-// open for as long as the claim lives: the system drops it when the program
-// ends in any way, so a killed program never leaves the file claimed.
+// second copy opening the same file learns of the first. It is an flock() lock
+// on a small file in a folder of the user's, held open for as long as the
+// claim lives: the system drops it when the program ends in any way, so a
+// killed program never leaves the file claimed. The lock file is named after
+// the file's full path with its symbolic links resolved (16 hex digits of a
+// digest + ".lock"), so every spelling of the path, a link to the file, and
+// the file before and after it is created meet at the same lock. A lock file
+// holds the process id and the full path of its claimant, for people who
+// look; it is removed when the claim is let go (one that a killed program
+// left is taken over by the next claim of the same file).
+//
+// The lock belongs to the open lock file, not to the process: a second
+// FileClaim on the same file in the same process is HeldElsewhere as well.
 class FileClaim {
 public:
     enum class Result { Claimed, HeldElsewhere, Unavailable };
@@ -112,19 +147,23 @@ public:
     FileClaim(FileClaim&& other) noexcept;
     FileClaim& operator=(FileClaim&& other) noexcept;
 
-    // Claims `path`, with the lock files in `lockFolder` (created, private to
-    // the user, where it is missing). Releases whatever was held before.
-    // Unavailable when the lock folder cannot be used: nothing is known then.
+    // Claims `path`, with the lock files in `lockFolder` (created with its
+    // missing parents, private to the user, where it is missing). Releases
+    // whatever was held before. Unavailable when the lock folder cannot be
+    // used (not a folder, a symbolic link, owned by another user, or the lock
+    // cannot be taken there): nothing is known then.
     Result Claim(const std::string& path, const std::string& lockFolder);
     void Release();
     bool Holds() const { return m_fd >= 0; }
 
-    // $XDG_RUNTIME_DIR/tvkr, or a folder of the user's own under the system's
-    // temporary folder where there is no runtime folder.
+    // $XDG_RUNTIME_DIR/tvkr where that variable names an existing folder, else
+    // tvkr-<effective user id> in the system's temporary folder.
     static std::string DefaultLockFolder();
 
 private:
-    int m_fd = -1;
+    int m_fd = -1;           // the open lock file, locked
+    std::string m_lockPath;  // its name, to remove it on Release()
+    int m_pid = 0;           // the process that claimed
 };
 
 }  // namespace fileio

@@ -318,7 +318,10 @@ SaveResult Roster::Save() {
     fileio::ReplacementFile file(m_path, std::move(keepCopy));
     const bool written = rosterfile::WriteChunks(m_records, IsMasterPath(m_path), m_locked, m_savePassword,
                                                  [&file](std::string_view piece) { return file.Write(piece); });
-    if (!written || !file.Commit()) return SaveResult::Failed;
-    m_diskStamp = file.Written();
-    return SaveResult::Ok;
+    const bool committed = written && file.Commit();
+    // A file that took its place although a later step failed (syncing its
+    // folder) is ours all the same: the next save must not take it for
+    // another program's.
+    if (file.Written().exists) m_diskStamp = file.Written();
+    return committed ? SaveResult::Ok : SaveResult::Failed;
 }

@@ -100,7 +100,10 @@ void CBRAXView::KeepEarlierWorkFile() {
     const std::string& path = roster().GetFilePath();
     if (path != m_doc->m_workFile) return;
     m_workFileClaimed = true;
-    if (HoldsCharacters(path)) std::filesystem::rename(path, FreeBackupName(path));
+    // Where it cannot be moved aside, the backup store still keeps a copy
+    // before it is written.
+    std::error_code ignored;
+    if (HoldsCharacters(path)) std::filesystem::rename(path, FreeBackupName(path), ignored);
 }
 
 // The Save command's logic. After Add and Edit the commit has just written

@@ -106,6 +106,24 @@ TEST_F(FileSafetyTest, SecondWindowOpensAClaimedFileReadOnlyOrNotAtAll) {
     EXPECT_EQ(ReadBytes(path), RosterBytes(kThree));
 }
 
+// A second untitled window works in a working file of its own, and Save As
+// will not name a file another window has open.
+TEST_F(FileSafetyTest, SecondUntitledWindowGetsItsOwnWorkingFile) {
+    CloseMainWindow();  // the fixture's window has the working file
+    fileio::FileClaim firstWindow;
+    ASSERT_EQ(firstWindow.Claim(std::string(TempFile("save.tvkr").fn_str()), fileio::FileClaim::DefaultLockFolder()),
+              fileio::FileClaim::Result::Claimed);
+    WriteBytes(TempFile("save.tvkr"), RosterBytes(kOther));
+    StartMainWindow();
+    Click(IDC_ADD_BUTTON);
+    Type(IDC_FIRST_NAME, "Ann");
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), wxExpectModal<wxFileDialog>(TempFile("save.tvkr")),
+                  ExpectMessage(wxString::Format(txt::kSaveAsElsewhereFormat, "save.tvkr"), txt::kSaveCaption));
+    Ch ann{"Ann", "", "", "", "", "", "", "", "Default Story", "", "", "", "", ""};
+    EXPECT_EQ(ReadBytes(TempFile("save-2.tvkr")), RosterBytes({ann}));
+    EXPECT_EQ(ReadBytes(TempFile("save.tvkr")), RosterBytes(kOther));
+}
+
 // Opening the file this window already has open is no second window.
 TEST_F(FileSafetyTest, ReopeningOwnFileAsksNothing) {
     OpenFile("three.tvkr", RosterBytes(kThree));

@@ -222,21 +222,21 @@ CBRAXView& MainWindowTest::View() { return *m_frame->GetView(); }
 
 // Backups and the claims on open files go to folders of the test run, never
 // to the user's own.
-void UsePrivateUserFolders() {
-    static std::unique_ptr<TempCwd> folders;  // removed when the run ends
+std::unique_ptr<TempCwd> UsePrivateUserFolders() {
     const wxString here = wxGetCwd();
-    folders = std::make_unique<TempCwd>();
+    auto folders = std::make_unique<TempCwd>();
     const wxString data = folders->File("data"), runtime = folders->File("runtime");
     wxMkdir(data, 0700);
     wxMkdir(runtime, 0700);
     wxSetEnv("XDG_DATA_HOME", data);
     wxSetEnv("XDG_RUNTIME_DIR", runtime);
     wxSetWorkingDirectory(here);
+    return folders;
 }
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    UsePrivateUserFolders();
+    std::unique_ptr<TempCwd> userFolders = UsePrivateUserFolders();
     if (!HaveDisplay()) {
         std::fprintf(stderr, "The GUI tests need a display; run them under xvfb-run.\n");
         return 2;
@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
         result = RUN_ALL_TESTS();
     }
 
+    userFolders.reset();  // while wx still runs
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

@@ -3,5 +3,637 @@
 // not regular files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include "FileIo.h"
 #include "TestUtil.h"
+
+using fileio::FileClaim;
+using fileio::FileStamp;
+using fileio::ReplaceMethod;
+using fileio::ReplacementFile;
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Longer than the new bytes, so that a write in place must also cut the file.
+const std::string kOld = "the old contents, longer than the new ones\r\n";
+const std::string kNew = "new contents\r\n";
+
+// ------------------------------------------------------------------ helpers
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+// The user the permission checks run as. Root may write anything, so where
+// the tests run as root the checks run as nobody, in a child process.
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+User Saver() { return IsRoot() ? User{65534, 65534} : User{::geteuid(), ::getegid()}; }
+
+// Gives `path` (not what a link names) to the Saver().
+void GiveToSaver(const std::string& path) {
+    if (IsRoot()) {
+        ASSERT_EQ(::lchown(path.c_str(), Saver().uid, Saver().gid), 0) << path;
+    }
+}
+
+// A TempDir that the Saver() can reach and write: mkdtemp makes it 0700.
+struct SaverDir : TempDir {
+    SaverDir() {
+        ::chmod(Path().c_str(), 0755);
+        GiveToSaver(Path().string());
+    }
+};
+
+// Runs `body` as the Saver() and returns what it returns. The body runs in a
+// child process where root has to be dropped, so it reports in its result,
+// never through gtest.
+std::string RunAsSaver(const std::function<std::string()>& body) {
+    if (!IsRoot()) return body();
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(20);
+        const User u = Saver();
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(u.gid) == 0 && ::setuid(u.uid) == 0;
+        const std::string result = dropped ? body() : "cannot drop root";
+        for (size_t at = 0; at < result.size();) {
+            const ssize_t n = ::write(fds[1], result.data() + at, result.size() - at);
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n > 0) result.append(buf, static_cast<size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child ended with status " + std::to_string(status);
+    return result;
+}
+
+// Saves kNew to `path`; tells how: "Rename", "InPlace", "refused" or where it
+// failed.
+std::string SaveNew(const std::string& path, fileio::KeepCopyFn keepCopy = {}) {
+    ReplacementFile file(path, std::move(keepCopy));
+    if (!file.Ok()) return "refused";
+    const std::string method = file.Method() == ReplaceMethod::Rename ? "Rename" : "InPlace";
+    if (!file.Write(kNew)) return method + ": write failed";
+    if (!file.Commit()) return method + ": commit failed";
+    return method;
+}
+
+std::optional<struct stat> StatOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Temporary files of saves anywhere under `folder`.
+std::vector<std::string> TempFilesUnder(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tvkr-save-") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+// FNV-1a 64 as 16 hex digits: how a temporary name stands in for a long name.
+std::string Digest(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+// ------------------------------------------------------------------ reads
+
+TEST(SaveSafety, ReadsOnlyRegularFiles) {
+    TempDir dir;
+    WriteFile(dir.File("a.tvkr"), kOld);
+    WriteFile(dir.File("empty.tvkr"), "");
+    fs::create_symlink(dir.File("a.tvkr"), dir.File("link.tvkr"));
+    fs::create_directory(dir.File("folder.tvkr"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo.tvkr").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir.File("sock.tvkr");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    const struct {
+        std::string path;
+        std::optional<std::string> contents;  // none: refused
+    } cases[] = {
+        {dir.File("a.tvkr"), kOld},
+        {dir.File("empty.tvkr"), ""},
+        {dir.File("link.tvkr"), kOld},
+        {dir.File("folder.tvkr"), std::nullopt},
+        {dir.File("fifo.tvkr"), std::nullopt},  // no writer: must not wait for one
+        {dir.File("sock.tvkr"), std::nullopt},
+        {"/dev/zero", std::nullopt},
+        {"/dev/null", std::nullopt},
+        {dir.File("missing.tvkr"), std::nullopt},
+    };
+    // A read that waits for a writer would hang the tests: end them instead.
+    ::signal(SIGALRM, [](int) {
+        static const char message[] = "ReadWholeFile waited for a writer\n";
+        (void)!::write(2, message, sizeof message - 1);
+        ::_exit(1);
+    });
+    for (const auto& c : cases) {
+        std::string out = "before";
+        FileStamp stamp;
+        ::alarm(10);
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = fileio::ReadWholeFile(c.path, out, &stamp);
+        ::alarm(0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
+        EXPECT_EQ(ok, c.contents.has_value()) << c.path;
+        if (!ok || !c.contents) continue;
+        EXPECT_EQ(out, *c.contents) << c.path;
+        EXPECT_TRUE(stamp.exists) << c.path;
+        EXPECT_EQ(stamp, fileio::StampOf(c.path)) << c.path;
+    }
+    ::signal(SIGALRM, SIG_DFL);
+    ::close(sock);
+    EXPECT_FALSE(fileio::StampOf(dir.File("missing.tvkr")).exists);
+}
+
+// ------------------------------------------------------------------ saves
+
+// A save as the Saver() (or as root), checked by what is on disk: the bytes,
+// owner, group, mode and links of the file, the method, and that no
+// temporary file stayed.
+struct SaveCase {
+    const char* what;
+    // Prepares the case's folder (the Saver's, mode 0755); runs as the test.
+    std::function<void(const std::string& folder)> setup;
+    std::string save;     // the name saved to
+    std::string check;    // the file whose bytes and attributes are checked
+    std::string outcome;  // what SaveNew returns
+    bool asRoot = false;  // saved by root instead of the Saver(); needs root
+    bool needsRoot = false;
+};
+
+void RunSaveCase(const SaveCase& c) {
+    SCOPED_TRACE(c.what);
+    SaverDir dir;
+    const std::string folder = dir.File("f");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    GiveToSaver(folder);
+    c.setup(folder);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string save = folder + "/" + c.save;
+    const std::string check = folder + "/" + c.check;
+    const bool viaLink = fs::is_symlink(save);
+    const std::string linkText = viaLink ? fs::read_symlink(save).string() : "";
+    const std::optional<struct stat> before = StatOf(check);
+
+    const std::string outcome = c.asRoot ? SaveNew(save) : RunAsSaver([&] { return SaveNew(save); });
+    ::chmod(folder.c_str(), 0755);  // so that the folder can be cleaned up
+
+    EXPECT_EQ(outcome, c.outcome);
+    const bool saved = outcome == "Rename" || outcome == "InPlace";
+    EXPECT_EQ(ReadFile(check), saved ? kNew : kOld);
+    const std::optional<struct stat> after = StatOf(check);
+    ASSERT_TRUE(after);
+    if (before) {
+        EXPECT_EQ(after->st_uid, before->st_uid);
+        EXPECT_EQ(after->st_gid, before->st_gid);
+        EXPECT_EQ(after->st_mode, before->st_mode);
+        EXPECT_EQ(after->st_nlink, before->st_nlink);
+        // A rename makes a new file; anything else keeps the old one.
+        EXPECT_EQ(after->st_ino == before->st_ino, outcome != "Rename");
+    } else {
+        EXPECT_EQ(after->st_uid, c.asRoot ? 0 : Saver().uid);
+        EXPECT_EQ(after->st_mode & 07777, 0666 & ~CurrentUmask());
+        EXPECT_EQ(after->st_nlink, 1u);
+    }
+    if (viaLink) {
+        EXPECT_TRUE(fs::is_symlink(save));
+        EXPECT_EQ(fs::read_symlink(save).string(), linkText);
+    }
+    EXPECT_EQ(TempFilesUnder(dir.Path()), std::vector<std::string>{});
+}
+
+TEST(SaveSafety, SaveKeepsTheFileWhatItWas) {
+    const std::string longName = std::string(250, 'n') + ".tvkr";  // 255 bytes
+    const std::string nearlyLong = std::string(243, 'n') + ".tvkr";  // 248 bytes
+    auto oldFile = [](const std::string& path, mode_t mode) {
+        WriteFile(path, kOld);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        GiveToSaver(path);
+    };
+    const SaveCase cases[] = {
+        {"a 0640 file keeps its mode", [&](const std::string& f) { oldFile(f + "/a.tvkr", 0640); }, "a.tvkr", "a.tvkr",
+         "Rename"},
+        {"a 0444 file is refused, though the folder is the user's",
+         [&](const std::string& f) { oldFile(f + "/a.tvkr", 0444); }, "a.tvkr", "a.tvkr", "refused"},
+        {"a hard-linked file is written in place, both names show it",
+         [&](const std::string& f) {
+             oldFile(f + "/a.tvkr", 0644);
+             ASSERT_EQ(::link((f + "/a.tvkr").c_str(), (f + "/b.tvkr").c_str()), 0);
+         },
+         "a.tvkr", "b.tvkr", "InPlace"},
+        {"dangling links, relative to their folders, create the file they name",
+         [](const std::string& f) {
+             ASSERT_EQ(::mkdir((f + "/sub").c_str(), 0755), 0);
+             GiveToSaver(f + "/sub");
+             fs::create_symlink("sub/hop.tvkr", f + "/link.tvkr");
+             fs::create_symlink("real.tvkr", f + "/sub/hop.tvkr");
+             GiveToSaver(f + "/link.tvkr");
+             GiveToSaver(f + "/sub/hop.tvkr");
+         },
+         "link.tvkr", "sub/real.tvkr", "Rename"},
+        {"a file of another user in a shared folder is written in place",
+         [](const std::string& f) {
+             // Folder and file belong to root and are shared with the
+             // Saver's group.
+             WriteFile(f + "/a.tvkr", kOld);
+             ASSERT_EQ(::chown(f.c_str(), 0, Saver().gid), 0);
+             ASSERT_EQ(::chmod(f.c_str(), 02775), 0);
+             ASSERT_EQ(::chown((f + "/a.tvkr").c_str(), 0, Saver().gid), 0);
+             ASSERT_EQ(::chmod((f + "/a.tvkr").c_str(), 0664), 0);
+         },
+         "a.tvkr", "a.tvkr", "InPlace", false, true},
+        {"a writable file in a folder the user cannot write is written in place",
+         [&](const std::string& f) {
+             oldFile(f + "/a.tvkr", 0600);
+             ASSERT_EQ(::chmod(f.c_str(), 0555), 0);
+         },
+         "a.tvkr", "a.tvkr", "InPlace"},
+        {"a name of 255 bytes", [&](const std::string& f) { oldFile(f + "/" + longName, 0644); }, longName, longName,
+         "Rename"},
+        {"a new file with a name of 255 bytes", [](const std::string&) {}, longName, longName, "Rename"},
+        {"a name of 248 bytes", [&](const std::string& f) { oldFile(f + "/" + nearlyLong, 0644); }, nearlyLong,
+         nearlyLong, "Rename"},
+        {"root keeps another user's owner, group and mode",
+         [&](const std::string& f) { oldFile(f + "/a.tvkr", 0604); }, "a.tvkr", "a.tvkr", "Rename", true, true},
+    };
+    for (const SaveCase& c : cases) {
+        if (c.needsRoot && !IsRoot()) {
+            std::printf("[ SKIPPED  ] \"%s\": needs root to give files to another user\n", c.what);
+            continue;
+        }
+        RunSaveCase(c);
+    }
+}
+
+TEST(SaveSafety, ExtendedAttributesSurviveARenameSave) {
+    SaverDir dir;
+    const std::string path = dir.File("a.tvkr");
+    WriteFile(path, kOld);
+    const std::string value = "kept";
+    if (::setxattr(path.c_str(), "user.tvkr.note", value.data(), value.size(), 0) != 0) {
+        if (errno == ENOTSUP) GTEST_SKIP() << "no user extended attributes on " << dir.Path();
+        FAIL() << "setxattr: " << std::strerror(errno);
+    }
+    EXPECT_EQ(SaveNew(path), "Rename");
+    char got[64] = {};
+    const ssize_t n = ::getxattr(path.c_str(), "user.tvkr.note", got, sizeof got);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), value);
+    EXPECT_EQ(ReadFile(path), kNew);
+}
+
+// Save checks that the file on disk is still the one it wrote last by its
+// stamp, so the stamp must be that of the file as it lies on disk.
+TEST(SaveSafety, WrittenStampIsTheFileOnDisk) {
+    TempDir dir;
+    WriteFile(dir.File("one.tvkr"), kOld);
+    WriteFile(dir.File("linked.tvkr"), kOld);
+    ASSERT_EQ(::link(dir.File("linked.tvkr").c_str(), dir.File("other.tvkr").c_str()), 0);
+    for (const auto& [name, method] : {std::pair{"one.tvkr", ReplaceMethod::Rename},
+                                       std::pair{"linked.tvkr", ReplaceMethod::InPlace},
+                                       std::pair{"new.tvkr", ReplaceMethod::Rename}}) {
+        ReplacementFile file(dir.File(name));
+        ASSERT_TRUE(file.Ok()) << name;
+        EXPECT_EQ(file.Method(), method) << name;
+        ASSERT_TRUE(file.Write(kNew) && file.Commit()) << name;
+        EXPECT_TRUE(file.Written().exists) << name;
+        EXPECT_EQ(file.Written(), fileio::StampOf(dir.File(name))) << name;
+        EXPECT_FALSE(file.Ok()) << name;  // used up
+    }
+}
+
+// ------------------------------------------------------------------ in place
+
+TEST(SaveSafety, InPlaceWriteKeepsACopyFirst) {
+    TempDir dir;
+    const std::string path = dir.File("a.tvkr");
+    WriteFile(path, kOld);
+    ASSERT_EQ(::link(path.c_str(), dir.File("b.tvkr").c_str()), 0);
+    fs::create_symlink(path, dir.File("link.tvkr"));
+
+    // Refused without a copy; the copy is asked for the file itself, not the
+    // link, and only once the new bytes are all there.
+    std::vector<std::string> asked;
+    auto refuse = [&asked](const std::string& target) {
+        asked.push_back(target);
+        return false;
+    };
+    EXPECT_EQ(SaveNew(dir.File("link.tvkr"), refuse), "InPlace: commit failed");
+    EXPECT_EQ(asked, std::vector<std::string>{path});
+    EXPECT_EQ(ReadFile(path), kOld);
+
+    asked.clear();
+    {
+        ReplacementFile file(dir.File("link.tvkr"), refuse);
+        ASSERT_TRUE(file.Write("part"));
+    }  // dropped before Commit
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(ReadFile(path), kOld);
+
+    auto keep = [&asked](const std::string& target) {
+        asked.push_back(target);
+        return true;
+    };
+    EXPECT_EQ(SaveNew(dir.File("link.tvkr"), keep), "InPlace");
+    EXPECT_EQ(asked, std::vector<std::string>{path});
+    EXPECT_EQ(ReadFile(dir.File("b.tvkr")), kNew);
+
+    // A rename save leaves the old file whole: no copy is asked for.
+    asked.clear();
+    EXPECT_EQ(SaveNew(dir.File("single.tvkr"), keep), "Rename");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.tvkr", "b.tvkr", "link.tvkr", "single.tvkr"}));
+}
+
+// The disk runs out in the middle of a write in place (a file size limit
+// stands in for a full disk): the old bytes are put back.
+TEST(SaveSafety, FailedInPlaceWritePutsTheOldBytesBack) {
+    TempDir dir;
+    const std::string path = dir.File("a.tvkr");
+    const std::string old = "0123456789";
+    WriteFile(path, old);
+    ASSERT_EQ(::link(path.c_str(), dir.File("b.tvkr").c_str()), 0);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ReplacementFile file(path);
+    const bool written = file.Write(std::string(500, 'x'));
+    const bool committed = file.Commit();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(file.Method(), ReplaceMethod::InPlace);
+    EXPECT_TRUE(written);  // kept in memory
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+// ------------------------------------------------------------------ temporary files
+
+TEST(SaveSafety, NextSaveRemovesTheTemporaryFilesOfKilledSaves) {
+    TempDir dir;
+    const std::string longName = std::string(250, 'n') + ".tvkr";
+    WriteFile(dir.File("a.tvkr"), kOld);
+    WriteFile(dir.File(longName), kOld);
+    const std::string stale[] = {".a.tvkr.tvkr-save-Ab12Cd", ".a.tvkr.tvkr-save-000000",
+                                 "." + Digest(longName) + ".tvkr-save-xY7zQ1"};
+    const std::string held = ".a.tvkr.tvkr-save-Held01";
+    // Another file's, too short, or not a file: none of them a stale temporary file of a.tvkr.
+    const std::string others[] = {".b.tvkr.tvkr-save-Ab12Cd", ".a.tvkr.tvkr-save-Ab12", ".a.tvkr.tvkr-save-Ab12Cde",
+                                  "a.tvkr.tvkr-save-Ab12Cd"};
+    for (const std::string& name : stale) WriteFile(dir.File(name), "partial");
+    for (const std::string& name : others) WriteFile(dir.File(name), "other");
+    fs::create_directory(dir.File(".a.tvkr.tvkr-save-Dir001"));
+    WriteFile(dir.File(held), "being written");
+    const int holder = ::open(dir.File(held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // as the copy writing it holds it
+
+    EXPECT_EQ(SaveNew(dir.File("a.tvkr")), "Rename");
+    EXPECT_EQ(SaveNew(dir.File(longName)), "Rename");
+    std::vector<std::string> left = {"a.tvkr", longName, held, ".a.tvkr.tvkr-save-Dir001"};
+    left.insert(left.end(), std::begin(others), std::end(others));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(dir.Names(), left);
+
+    ::close(holder);  // its writer was killed
+    EXPECT_EQ(SaveNew(dir.File("a.tvkr")), "Rename");
+    left.erase(std::find(left.begin(), left.end(), held));
+    EXPECT_EQ(dir.Names(), left);
+}
+
+// Two copies save the same file at once: neither removes the other's
+// temporary file, the last rename wins, and nothing stays behind.
+TEST(SaveSafety, ConcurrentSavesKeepEachOthersTemporaryFiles) {
+    TempDir dir;
+    const std::string path = dir.File("a.tvkr");
+    WriteFile(path, kOld);
+    ReplacementFile first(path);
+    ASSERT_TRUE(first.Ok() && first.Write("first"));
+    ReplacementFile second(path);
+    ASSERT_TRUE(second.Ok() && second.Write("second"));
+    EXPECT_EQ(TempFilesUnder(dir.Path()).size(), 2u);
+    EXPECT_TRUE(second.Commit());
+    EXPECT_TRUE(first.Commit());
+    EXPECT_EQ(ReadFile(path), "first");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.tvkr"});
+}
+
+// ------------------------------------------------------------------ claims
+
+TEST(SaveSafety, ClaimMeetsEverySpellingOfTheFile) {
+    TempDir dir;
+    const std::string locks = dir.File("locks");
+    WriteFile(dir.File("a.tvkr"), kOld);
+    fs::create_directory(dir.File("sub"));
+    fs::create_symlink(dir.File("a.tvkr"), dir.File("link.tvkr"));
+    fs::create_directory_symlink(dir.Path(), dir.File("alias"));
+    fs::create_symlink("new.tvkr", dir.File("dangling.tvkr"));
+
+    FileClaim first;
+    ASSERT_EQ(first.Claim(dir.File("a.tvkr"), locks), FileClaim::Result::Claimed);
+    EXPECT_TRUE(first.Holds());
+    struct stat st {};
+    ASSERT_EQ(::stat(locks.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const std::string spellings[] = {dir.File("a.tvkr"), dir.File("./a.tvkr"), dir.File("sub/../a.tvkr"),
+                                     dir.Path().string() + "//a.tvkr", dir.File("link.tvkr"), dir.File("alias/a.tvkr")};
+    for (const std::string& spelling : spellings) {
+        FileClaim second;
+        EXPECT_EQ(second.Claim(spelling, locks), FileClaim::Result::HeldElsewhere) << spelling;
+        EXPECT_FALSE(second.Holds());
+    }
+    FileClaim other;
+    EXPECT_EQ(other.Claim(dir.File("b.tvkr"), locks), FileClaim::Result::Claimed);
+
+    // A claim moves with its owner; released, the file can be claimed again.
+    FileClaim moved = std::move(first);
+    EXPECT_FALSE(first.Holds());
+    EXPECT_EQ(FileClaim().Claim(dir.File("a.tvkr"), locks), FileClaim::Result::HeldElsewhere);
+    moved.Release();
+    EXPECT_EQ(FileClaim().Claim(dir.File("a.tvkr"), locks), FileClaim::Result::Claimed);
+
+    // A file not there yet is claimed as the file a save would create.
+    FileClaim fresh;
+    ASSERT_EQ(fresh.Claim(dir.File("alias/new.tvkr"), locks), FileClaim::Result::Claimed);
+    EXPECT_EQ(FileClaim().Claim(dir.File("dangling.tvkr"), locks), FileClaim::Result::HeldElsewhere);
+    EXPECT_EQ(FileClaim().Claim(dir.File("sub/../new.tvkr"), locks), FileClaim::Result::HeldElsewhere);
+    WriteFile(dir.File("new.tvkr"), kNew);
+    EXPECT_EQ(FileClaim().Claim(dir.File("new.tvkr"), locks), FileClaim::Result::HeldElsewhere);
+}
+
+TEST(SaveSafety, KilledHolderLeavesTheFileClaimable) {
+    TempDir dir;
+    const std::string locks = dir.File("locks");
+    const std::string path = dir.File("a.tvkr");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(20);
+        FileClaim claim;
+        const char result = claim.Claim(path, locks) == FileClaim::Result::Claimed ? 'c' : 'x';
+        (void)!::write(fds[1], &result, 1);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char result = 0;
+    EXPECT_EQ(::read(fds[0], &result, 1), 1);
+    ::close(fds[0]);
+    EXPECT_EQ(result, 'c');
+    EXPECT_EQ(FileClaim().Claim(path, locks), FileClaim::Result::HeldElsewhere);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(FileClaim().Claim(path, locks), FileClaim::Result::Claimed);
+    EXPECT_TRUE(fs::is_empty(locks));  // a claim let go takes its lock file with it
+}
+
+// Copies claiming and letting go of one file all at once: the lock file is
+// removed and made anew all the time, and still no two hold the claim.
+TEST(SaveSafety, ClaimIsNeverHeldTwice) {
+    TempDir dir;
+    const std::string locks = dir.File("locks");
+    const std::string held = dir.File("held");  // exists while a copy holds the claim
+    std::vector<pid_t> copies;
+    // More copies than cores, so that some are stopped between opening the
+    // lock file and locking it while the holder lets go.
+    for (int i = 0; i < 8; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);
+            int claims = 0;
+            for (int round = 0; round < 1500; ++round) {
+                FileClaim claim;
+                const FileClaim::Result result = claim.Claim(dir.File("a.tvkr"), locks);
+                if (result == FileClaim::Result::Unavailable) ::_exit(2);
+                if (result != FileClaim::Result::Claimed) continue;
+                ++claims;
+                const int marker = ::open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (marker < 0) ::_exit(3);  // another copy holds it too
+                ::close(marker);
+                ::unlink(held.c_str());
+            }
+            ::_exit(claims > 0 ? 0 : 4);
+        }
+        copies.push_back(pid);
+    }
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_TRUE(fs::is_empty(locks));
+}
+
+TEST(SaveSafety, UnusableLockFolderIsUnavailable) {
+    TempDir dir;
+    WriteFile(dir.File("a-file"), "");
+    fs::create_directory(dir.File("good"));
+    fs::create_directory_symlink(dir.File("good"), dir.File("link"));
+    fs::create_directory(dir.File("theirs"));
+    // A folder owned by another user: given away where the tests can, else
+    // the root folder.
+    const std::string theirs = IsRoot() ? dir.File("theirs") : std::string("/");
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+
+    FileClaim claim;
+    ASSERT_EQ(claim.Claim(dir.File("a.tvkr"), dir.File("good")), FileClaim::Result::Claimed);
+    for (const std::string& folder : {dir.File("a-file"), dir.File("a-file/sub"), dir.File("link"), theirs,
+                                      std::string()}) {
+        EXPECT_EQ(claim.Claim(dir.File("a.tvkr"), folder), FileClaim::Result::Unavailable) << folder;
+        EXPECT_FALSE(claim.Holds()) << folder;  // the claim held before was let go
+    }
+    EXPECT_EQ(FileClaim().Claim(dir.File("a.tvkr"), dir.File("good")), FileClaim::Result::Claimed);
+    // Missing folders are made, parents too.
+    EXPECT_EQ(claim.Claim(dir.File("a.tvkr"), dir.File("new/locks")), FileClaim::Result::Claimed);
+}
+
+TEST(SaveSafety, DefaultLockFolderIsTheRuntimeFolderOrTheUsersOwn) {
+    TempDir dir;
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string restore = saved ? saved : "";
+    const std::string fallback = (fs::temp_directory_path() / ("tvkr-" + std::to_string(::geteuid()))).string();
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {dir.Path().string(), dir.File("tvkr")},
+        {dir.File("missing"), fallback},
+        {std::string("relative"), fallback},
+        {std::string(), fallback},
+        {std::nullopt, fallback},
+    };
+    for (const auto& [runtime, expected] : cases) {
+        if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(FileClaim::DefaultLockFolder(), expected) << runtime.value_or("(unset)");
+    }
+    if (saved) ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+}  // namespace
