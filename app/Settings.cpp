@@ -14,6 +14,7 @@
 #include <wx/stdpaths.h>
 
 #include "platform/Cp1252.h"
+#include "platform/Utf8.h"
 #include "roster/FileIo.h"
 
 // wxFileConfig asserts on some lines (an empty key, a group named twice) and
@@ -50,26 +51,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 bool DecodeLine(std::string_view bytes, std::u32string& out) {
     out.clear();
     for (size_t i = 0; i < bytes.size();) {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-        const unsigned char lead = byte(i);
-        size_t length = 1;
-        char32_t cp = lead, min = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, min = 0x80, cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, min = 0x800, cp = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, min = 0x10000, cp = lead & 0x07;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (i + length > bytes.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        if ((cp < 0x20 && cp != '\t') || cp == 0x7F) return false;
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8(bytes, i, cp);
+        if (length == 0 || (cp < 0x20 && cp != '\t') || cp == 0x7F) return false;
         out += cp;
         i += length;
     }

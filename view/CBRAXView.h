@@ -121,6 +121,7 @@ private:
 
     // Reading
     bool ChooseFile(bool save, wxString& name, wxString& path);
+    bool ReadRoster(const std::string* path);
     bool LoadAndShow(const wxString& name, const wxString& path, bool readOnly);
     bool ReloadRoster();
     void ApplyMasterRules(const wxString& name);

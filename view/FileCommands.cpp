@@ -140,13 +140,12 @@ bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
     return true;
 }
 
-// Reads the file into the roster and shows it. The open roster is kept until
-// the new file has been read: a file that cannot be read, or is not a
-// roster, leaves the form exactly as it was.
-bool CBRAXView::LoadAndShow(const wxString& name, const wxString& path, bool readOnly) {
+// Reads `path` into the roster, or its own file again when `path` is null.
+// When that fails the user is told and the roster stays exactly as it was.
+bool CBRAXView::ReadRoster(const std::string* path) {
     Roster& r = roster();
     Roster previous = r;
-    r.SetFilePath(ToFsPath(path));
+    if (path) r.SetFilePath(*path);
     r.ClearRecords();
     if (r.Load() != LoadResult::Ok) {
         r = std::move(previous);
@@ -155,6 +154,16 @@ bool CBRAXView::LoadAndShow(const wxString& name, const wxString& path, bool rea
     }
     // The next write keeps the lock the file has, with its own password.
     r.m_savePassword = r.m_loadedPassword;
+    return true;
+}
+
+// Reads the file into the roster and shows it. The open roster is kept until
+// the new file has been read: a file that cannot be read, or is not a
+// roster, leaves the form exactly as it was.
+bool CBRAXView::LoadAndShow(const wxString& name, const wxString& path, bool readOnly) {
+    const std::string fsPath = ToFsPath(path);
+    if (!ReadRoster(&fsPath)) return false;
+    Roster& r = roster();
     m_doc->SetTitle(name);
     r.BuildLastFirst();
     FillCharacterList();
@@ -205,15 +214,8 @@ void CBRAXView::ShowFileState() {
 // character is being added or edited its fields are left as they are, so
 // that it can be saved into what the file holds now.
 bool CBRAXView::ReloadRoster() {
+    if (!ReadRoster(nullptr)) return false;
     Roster& r = roster();
-    Roster previous = r;
-    r.ClearRecords();
-    if (r.Load() != LoadResult::Ok) {
-        r = std::move(previous);
-        TvkrMessageBox(txt::kLoadFailed, txt::kLoadCaption, wxOK, this);
-        return false;
-    }
-    r.m_savePassword = r.m_loadedPassword;
     m_doc->m_saveArmed = false;
     ApplyMasterRules(wxFileName(FromFsPath(r.GetFilePath())).GetFullName());
     r.m_displayMode = kSearchLastName;
