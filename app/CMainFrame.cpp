@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "Art.h"
+#include "RecentFiles.h"
 #include "CBRAXDoc.h"
 #include "view/CBRAXView.h"
 #include "Texts.h"
@@ -20,6 +21,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
     EVT_CHAR_HOOK(CMainFrame::OnKeyIndicators)
     EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
     EVT_CLOSE(CMainFrame::OnCloseWindow)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, CMainFrame::OnRecentFile)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -126,15 +128,17 @@ CMainFrame::CMainFrame(CBRAXDoc* doc)
     : wxFrame(nullptr, wxID_ANY, txt::kWindowTitle, wxDefaultPosition, wxSize(kInitialWidth, kInitialHeight)), m_doc(doc) {
     SetIcons(AppIconBundle());
     CreateMenuAndAccelerators();
-    // No buttons: the bar is there for the look the users know.
     m_toolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TOP);
-    m_toolBar->Realize();
+    CreateToolBarTools();
     CreateStatusBarPanes();
     m_view = new CBRAXView(this, doc);
     m_doc->AttachFrame(this);
+    if (RecentFiles* recent = InstalledRecentFiles()) recent->SetOnChange([this] { RefreshRecentFiles(); });
+    RefreshRecentFiles();
 }
 
 CMainFrame::~CMainFrame() {
+    if (RecentFiles* recent = InstalledRecentFiles()) recent->SetOnChange(nullptr);
     m_doc->AttachFrame(nullptr);
     if (m_doc->GetView() == m_view) m_doc->AttachView(nullptr);
 }
@@ -166,6 +170,7 @@ void CMainFrame::FitToView() {
     const wxRect screen = wxDisplay(this).GetClientArea();
     SetMinClientSize(wxSize(std::min(form.x, screen.width), std::min(form.y, screen.height)));
     SetClientSize(form);
+    RememberPlacement();
 }
 
 void CMainFrame::UpdateIndicators() {

@@ -14,8 +14,11 @@ public:
     ~CMainFrame() override;
     CBRAXView* GetView() const { return m_view; }
 
-    // Sizes the frame so that its client area holds the whole form.
+    // Sizes the frame so that its client area holds the whole form, then
+    // gives it the size and place it had when the program last ended.
     void FitToView();
+    // Shows the recent-file list in the File menu.
+    void RefreshRecentFiles();
     // Shows "CAP", "NUM" and "SCRL" while the lock is on, nothing while off.
     void UpdateIndicators();
 
@@ -33,12 +36,16 @@ private:
     void OnIdleIndicators(wxIdleEvent& event);
     void OnKeyIndicators(wxKeyEvent& event);
     void OnAppExit(wxCommandEvent& event);
+    void CreateToolBarTools();
+    void OnRecentFile(wxCommandEvent& event);
+    void RememberPlacement();
     void OnCloseWindow(wxCloseEvent& event);
 
     CBRAXDoc* m_doc;
     CBRAXView* m_view = nullptr;
     wxStatusBar* m_statusBar = nullptr;
     wxToolBar* m_toolBar = nullptr;
+    wxMenuItem* m_recentSeparator = nullptr;  // below the recent files
     wxRecursionGuardFlag m_routingToView = 0;
     wxDECLARE_EVENT_TABLE();
 };

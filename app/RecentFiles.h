@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <wx/filehistory.h>
 #include <wx/string.h>
 
@@ -15,13 +17,22 @@ public:
     // Puts `path` at the top and writes the settings at once, so the list
     // survives even a run that does not end normally.
     void Add(const wxString& path);
+    // Takes `path` off the list (a file that has gone).
+    void Remove(const wxString& path);
     const wxFileHistory& History() const { return m_history; }
+    // Called after every change of the list (the File menu shows it).
+    void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
 private:
+    void Save();
+
     wxConfigBase& m_config;
     wxFileHistory m_history{kMaxFiles};
+    std::function<void()> m_onChange;
 };
 
 // The program's list; the application installs it at start-up and removes it
 // (nullptr) at exit. Tests run without one.
 void InstallRecentFiles(RecentFiles* files);
+// The installed list, or nullptr.
+RecentFiles* InstalledRecentFiles();

@@ -74,7 +74,9 @@ inline constexpr DuRect kResetButton = {369, 278, 30, 14};
 inline constexpr DuRect kSearchByLabel = {278, 295, 33, 8};
 inline constexpr DuRect kSearchByList = {278, 303, 121, 12};
 
-// Field format: "Arial", 175 twips (8.75 pt); the count uses 180 twips.
+// Field format: "Arial", 175 twips (8.75 pt); the count uses 180 twips. The
+// template's dialog font is 8 pt: the fields are sized relative to it.
+inline constexpr double kDialogPointSize = 8.0;
 inline constexpr char kFieldFace[] = "Arial";
 inline constexpr double kFieldPointSize = 175.0 / 20.0;
 inline constexpr double kCountPointSize = 180.0 / 20.0;

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "CharacterListBox.h"
+#include "StepArrows.h"
 #include "FieldText.h"
 #include "FormLayout.h"
 #include "Roster.h"
@@ -21,6 +22,7 @@
 #include "dialogs/documentedStories.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "platform/TextMargins.h"
 #include "resource.h"
 
 wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
@@ -44,6 +46,8 @@ wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
     EVT_MENU(ID_UNLOCK_FILE, CBRAXView::OnUnlockFile)
     EVT_MENU(ID_FILE_OPEN_BACKUP, CBRAXView::OnOpenBackup)
     EVT_UPDATE_UI(ID_LOCK_FILE, CBRAXView::OnUpdateLockFile)
+    EVT_UPDATE_UI(ID_FILE_SAVE, CBRAXView::OnUpdateSave)
+    EVT_UPDATE_UI(ID_FILE_SAVE_AS, CBRAXView::OnUpdateSave)
     EVT_UPDATE_UI(ID_UNLOCK_FILE, CBRAXView::OnUpdateUnlockFile)
     // Commands that are not built yet stay disabled.
     EVT_UPDATE_UI(ID_FILE_EXPORT, CBRAXView::OnUpdateNotYetAvailable)
@@ -81,49 +85,63 @@ wxSize CBRAXView::GetFormSize() const {
 // Controls
 
 void CBRAXView::CreateControls() {
-    auto pos = [this](const form::DuRect& r) { return ConvertDialogToPixels(wxPoint(r.x, r.y)); };
-    auto size = [this](const form::DuRect& r) { return ConvertDialogToPixels(wxSize(r.w, r.h)); };
-    auto label = [&](const char* text, const form::DuRect& r) {
-        new wxStaticText(this, wxID_ANY, text, pos(r), wxDefaultSize);
+    // A label takes its natural size at the template's place.
+    auto label = [&](const char* text, const form::DuRect& r, Anchor anchor) {
+        wxWindow* w = Place(new wxStaticText(this, wxID_ANY, text), r, anchor);
+        m_placed.back().rect.SetSize(w->GetBestSize());
+        return w;
     };
 
     // Group boxes and labels first: they take no focus, and what follows is
     // created in tab order.
-    new wxStaticBox(this, wxID_ANY, txt::kGroupCharacterInfo, pos(form::kGroupInfo), size(form::kGroupInfo));
-    new wxStaticBox(this, wxID_ANY, txt::kGroupCharacterList, pos(form::kGroupList), size(form::kGroupList));
-    new wxStaticBox(this, wxID_ANY, txt::kGroupSearch, pos(form::kGroupSearch), size(form::kGroupSearch));
-    for (const form::FieldSpec& f : form::kFields) label(f.label, f.labelRect);
-    m_countLabel = new wxStaticText(this, wxID_ANY, txt::kLabelCount, pos(form::kCountLabel));
-    label(txt::kLabelSearchBy, form::kSearchByLabel);
+    Place(new wxStaticBox(this, wxID_ANY, txt::kGroupCharacterInfo), form::kGroupInfo, Anchor::InfoGroup);
+    Place(new wxStaticBox(this, wxID_ANY, txt::kGroupCharacterList), form::kGroupList, Anchor::ListGroup);
+    Place(new wxStaticBox(this, wxID_ANY, txt::kGroupSearch), form::kGroupSearch, Anchor::SearchGroup);
+    for (const form::FieldSpec& f : form::kFields) label(f.label, f.labelRect, Anchor::Fixed);
+    m_countLabel = static_cast<wxStaticText*>(label(txt::kLabelCount, form::kCountLabel, Anchor::InfoBottom));
+    label(txt::kLabelSearchBy, form::kSearchByLabel, Anchor::Search);
 
     for (int i = 0; i < form::kFieldCount; ++i) {
         const form::FieldSpec& f = form::kFields[i];
         long style = wxTE_RICH2 | wxTE_NOHIDESEL;
         if (i == kNotesIndex) style |= wxTE_MULTILINE | wxVSCROLL;
-        m_fields[i] = new wxTextCtrl(this, f.id, wxEmptyString, pos(f.editRect), size(f.editRect), style);
+        m_fields[i] = new wxTextCtrl(this, f.id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style);
+        Place(m_fields[i], f.editRect, i == kNotesIndex ? Anchor::Notes : Anchor::Fixed);
     }
     wxButton** buttons[] = {&m_editButton, &m_addButton, &m_clearButton, &m_deleteButton, &m_backButton};
     for (size_t i = 0; i < WXSIZEOF(buttons); ++i) {
         const form::ButtonSpec& b = form::kEditButtons[i];
-        *buttons[i] = new wxButton(this, b.id, b.label, pos(b.rect), size(b.rect));
+        *buttons[i] = new wxButton(this, b.id, b.label);
+        Place(*buttons[i], b.rect, Anchor::InfoBottom);
     }
-    m_resetButton = new wxButton(this, IDC_RESET, txt::kButtonReset, pos(form::kResetButton), size(form::kResetButton));
-    m_searchText = new wxTextCtrl(this, IDC_SEARCH_TEXT, wxEmptyString, pos(form::kSearchText),
-                                  size(form::kSearchText), wxTE_RICH2);
-    // One line high: a scroll bar would not fit, so the arrow keys and the
-    // wheel move through the four entries.
-    m_searchBy = new wxListBox(this, IDC_SEARCH_BY, pos(form::kSearchByList), size(form::kSearchByList), 0,
-                               nullptr, wxLB_SINGLE | wxLB_NO_SB);
+    m_resetButton = new wxButton(this, IDC_RESET, txt::kButtonReset);
+    Place(m_resetButton, form::kResetButton, Anchor::Search);
+    m_searchText = new wxTextCtrl(this, IDC_SEARCH_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_RICH2);
+    Place(m_searchText, form::kSearchText, Anchor::Search);
+    // One line high, with arrows beside it that show there are more entries;
+    // they, the arrow keys and the wheel step through the four.
+    m_searchBy = new wxListBox(this, IDC_SEARCH_BY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                               wxLB_SINGLE | wxLB_NO_SB);
     m_searchBy->Bind(wxEVT_MOUSEWHEEL, &CBRAXView::OnSearchByWheel, this);
-    m_characterList = new CharacterListBox(this, IDC_CHARACTER_LIST, pos(form::kCharacterList),
-                                           size(form::kCharacterList));
-    m_count = new wxStaticText(this, IDC_COUNT, "0", pos(form::kCountBox), size(form::kCountBox),
-                               wxST_NO_AUTORESIZE);
-    SetVirtualSize(GetFormSize());
+    Place(m_searchBy, form::kSearchByList, Anchor::Search);
+    m_searchByArrows = new StepArrows(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      [this](int step) { StepSearchBy(step); });
+    Place(m_searchByArrows, form::kSearchByList, Anchor::Search);
+    m_characterList = new CharacterListBox(this, IDC_CHARACTER_LIST, wxDefaultPosition, wxDefaultSize);
+    m_characterList->Bind(wxEVT_KEY_DOWN, &CBRAXView::OnCharacterListKey, this);
+    Place(m_characterList, form::kCharacterList, Anchor::List);
+    m_count = new wxStaticText(this, IDC_COUNT, "0", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    Place(m_count, form::kCountBox, Anchor::InfoBottom);
+    PlaceControls();
+    Bind(wxEVT_SIZE, &CBRAXView::OnFormSize, this);
 }
 
+// The fields keep the template's font family and its sizes relative to the
+// dialog font (8.75 and 9 points beside 8), so they follow the desktop's font
+// size and scaling.
 void CBRAXView::ApplyFieldFormat() {
-    wxFont font(wxFontInfo(form::kFieldPointSize).FaceName(form::kFieldFace));
+    const double scale = GetFont().GetFractionalPointSize() / form::kDialogPointSize;
+    const wxFont font(wxFontInfo(form::kFieldPointSize * scale).FaceName(form::kFieldFace));
     auto format = [&font](wxWindow* w) {
         w->SetBackgroundColour(*wxWHITE);
         w->SetForegroundColour(*wxBLACK);
@@ -131,10 +149,20 @@ void CBRAXView::ApplyFieldFormat() {
     };
     for (wxTextCtrl* field : m_fields) format(field);
     format(m_searchText);
-    m_count->SetFont(wxFont(wxFontInfo(form::kCountPointSize).FaceName(form::kFieldFace)));
-    // The count's font is smaller than its label's: line up their baselines.
-    const int shift = m_countLabel->GetCharHeight() - m_count->GetCharHeight();
-    m_count->Move(m_count->GetPosition().x, m_countLabel->GetPosition().y + std::max(shift, 0));
+    // Notes would otherwise start right at its border.
+    SetMultiLineMargins(m_fields[kNotesIndex], FromDIP(3));
+    m_count->SetFont(wxFont(wxFontInfo(form::kCountPointSize * scale).FaceName(form::kFieldFace)));
+    // The count's font differs from its label's: line up their baselines.
+    const auto baseline = [](wxWindow* w) {
+        int height = 0, descent = 0;
+        w->GetTextExtent("0", nullptr, &height, &descent);
+        return height - descent;
+    };
+    const auto placed = [this](wxWindow* w) {
+        return std::find_if(m_placed.begin(), m_placed.end(), [w](const Placed& p) { return p.window == w; });
+    };
+    placed(m_count)->rect.y = placed(m_countLabel)->rect.y + baseline(m_countLabel) - baseline(m_count);
+    PlaceControls();
 }
 
 void CBRAXView::SetFieldsEditable(bool editable) {
@@ -182,15 +210,22 @@ std::string CBRAXView::GetSearchText() const { return SearchTextToRoster(m_searc
 void CBRAXView::SelectSearchBy(int mode) {
     m_searchBy->SetSelection(mode);
     m_searchBy->SetFirstItem(mode);
+    m_searchByArrows->SetCanStep(mode > 0, mode + 1 < static_cast<int>(m_searchBy->GetCount()));
 }
 
-// The wheel steps through the entries of the one-line list, like its arrow
-// keys do.
-void CBRAXView::OnSearchByWheel(wxMouseEvent& event) {
-    const int step = event.GetWheelRotation() < 0 ? 1 : -1;
+// The wheel steps through the entries of the one-line list, like its arrows
+// and arrow keys do.
+void CBRAXView::OnSearchByWheel(wxMouseEvent& event) { StepSearchBy(event.GetWheelRotation() < 0 ? 1 : -1); }
+
+void CBRAXView::StepSearchBy(int step) {
     const int next = m_searchBy->GetSelection() + step;
     if (next < 0 || next >= static_cast<int>(m_searchBy->GetCount())) return;
     SelectSearchBy(next);
+    OnSearchByChange();
+}
+
+void CBRAXView::OnSearchByChange(wxCommandEvent&) {
+    SelectSearchBy(m_searchBy->GetSelection() == wxNOT_FOUND ? kSearchLastName : m_searchBy->GetSelection());
     OnSearchByChange();
 }
 
@@ -268,6 +303,34 @@ void CBRAXView::ShowSelectedCharacter() {
 }
 
 void CBRAXView::OnCharacterDblClk(wxCommandEvent&) { ShowSelectedCharacter(); }
+
+// Selects the line of the character with position number `number`, shows it
+// and scrolls it into view.
+void CBRAXView::SelectCharacter(int32_t number) {
+    for (size_t line = 0; line < m_characterList->LineCount(); ++line) {
+        if (m_characterList->GetLine(line).number != number) continue;
+        m_characterList->SetSelection(static_cast<int>(line));
+        if (!m_characterList->IsVisible(line)) m_characterList->ScrollToRow(line);
+        ShowSelectedCharacter();
+        return;
+    }
+}
+
+// Delete and Enter in the list do what the Delete and Edit buttons do, where
+// those buttons can be pressed.
+void CBRAXView::OnCharacterListKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool plain = !event.HasAnyModifiers();
+    const auto pressable = [](wxButton* b) { return b->IsShown() && b->IsEnabled(); };
+    if (plain && key == WXK_DELETE && pressable(m_deleteButton)) {
+        OnDeleteButton();
+    } else if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !m_doc->m_editing &&
+               pressable(m_editButton)) {
+        OnEditButton();
+    } else {
+        event.Skip();
+    }
+}
 
 void CBRAXView::OnCharacterSelChange(wxCommandEvent&) {
     const int sel = m_characterList->GetSelection();

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <wx/panel.h>
 
@@ -8,6 +9,10 @@
 
 class CBRAXDoc;
 class CharacterListBox;
+class StepArrows;
+namespace form {
+struct DuRect;
+}
 class Roster;
 enum class SaveResult;
 class wxButton;
@@ -32,6 +37,9 @@ public:
     // cannot be read, is not a roster, or the user chose not to open it
     // (another window has it open, or a character being typed was kept).
     bool OpenRosterFile(const wxString& name, const wxString& path);
+    // Opens a file of the recent-file list; one that has gone is taken off
+    // the list after the load message.
+    void OpenRecentFile(const wxString& path);
     // Asked before the window closes. A character being typed and a change
     // that could not be written are named, and the user may save them,
     // leave them, or go back (false: the window stays open).
@@ -40,6 +48,7 @@ public:
 
     void FillCharacterList();
     void ShowSelectedCharacter();
+    void SelectCharacter(int32_t number);
     bool CommitNewCharacter();
     bool CommitEditedCharacter();
 
@@ -94,6 +103,7 @@ private:
     // Presses the button that reads "Save"; true when the character was
     // committed (false: refused, and the form is still adding or editing).
     bool CommitEntry();
+    void EnableBrowsing(bool enable);
     // Before a command that would leave adding or editing: a character with
     // typed text is named and the user chooses to save it, leave it, or stay
     // (false).
@@ -136,9 +146,32 @@ private:
     void OnBackButton(wxCommandEvent&) { OnBackButton(); }
     void OnCharacterDblClk(wxCommandEvent&);
     void OnCharacterSelChange(wxCommandEvent&);
-    void OnSearchByChange(wxCommandEvent&) { OnSearchByChange(); }
+    void OnSearchByChange(wxCommandEvent&);
     void OnSearchByDoubleClick(wxCommandEvent&);
     void OnSearchByWheel(wxMouseEvent& event);
+    void StepSearchBy(int step);
+    void OnCharacterListKey(wxKeyEvent& event);
+
+    // Placement: each control's place on the template and how it follows the
+    // window when it grows (view/FormPlacement.cpp).
+    enum class Anchor {
+        Fixed,        // keeps its place in the Character Information group
+        InfoGroup,    // the group: wider by the left share, taller
+        Notes,        // wider by the left share, taller
+        InfoBottom,   // the buttons and count below Notes: down
+        ListGroup,    // right of the left share, wider by the right share, taller
+        List,         // as its group, less what the Search group needs above
+        SearchGroup,  // right and down, wider by the right share
+        Search,       // right and down
+    };
+    struct Placed {
+        wxWindow* window;
+        wxRect rect;  // on the template, in pixels
+        Anchor anchor;
+    };
+    wxWindow* Place(wxWindow* window, const form::DuRect& rect, Anchor anchor);
+    void PlaceControls();
+    void OnFormSize(wxSizeEvent& event);
     void OnSearchTextChange(wxCommandEvent&) { OnSearchTextChange(); }
     void OnReset(wxCommandEvent&) { OnReset(); }
     void OnDocumentedStories(wxCommandEvent&) { OnDocumentedStories(); }
@@ -150,12 +183,15 @@ private:
     void OnUnlockFile(wxCommandEvent&) { OnUnlockFile(); }
     void OnOpenBackup(wxCommandEvent&) { OnOpenBackup(); }
     void OnUpdateLockFile(wxUpdateUIEvent& event);
+    void OnUpdateSave(wxUpdateUIEvent& event);
     void OnUpdateUnlockFile(wxUpdateUIEvent& event);
     void OnUpdateNotYetAvailable(wxUpdateUIEvent& event);
 
     CBRAXDoc* m_doc;
     CharacterListBox* m_characterList = nullptr;  // 1000
     wxListBox* m_searchBy = nullptr;              // 1023
+    StepArrows* m_searchByArrows = nullptr;
+    std::vector<Placed> m_placed;
     wxButton* m_resetButton = nullptr;            // 1002
     wxButton* m_editButton = nullptr;             // 1016
     wxButton* m_addButton = nullptr;              // 1017

@@ -26,8 +26,13 @@ CharacterListBox::CharacterListBox(wxWindow* parent, wxWindowID id, const wxPoin
 }
 
 // A printable key jumps to the next line that begins with it, as list boxes
-// do; the selection change is announced like a click.
+// do; the selection change is announced like a click. Keys with Alt, Ctrl or
+// Meta belong to the menus and accelerators.
 void CharacterListBox::OnChar(wxKeyEvent& event) {
+    if (event.AltDown() || event.ControlDown() || event.MetaDown()) {
+        event.Skip();
+        return;
+    }
     const wxChar typed = event.GetUnicodeKey();
     std::string byte;
     if (typed == WXK_NONE || typed < ' ' || !ToCp1252(wxString(typed), byte) || m_rows.empty()) {

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "CharacterListBox.h"
+#include "StepArrows.h"
 #include "Roster.h"
 #include "Texts.h"
 #include "app/CBRAXDoc.h"
@@ -28,7 +29,16 @@ void CBRAXView::BeginEntry(wxButton* pressed, wxButton* other) {
     SetFieldsEditable(true);
     m_backButton->Show();
     m_deleteButton->Disable();
+    EnableBrowsing(false);
     FieldCtrl(0)->SetFocus();
+}
+
+// While a character is being typed, the list and the search stay put: a
+// click there would show another character over the typed text.
+void CBRAXView::EnableBrowsing(bool enable) {
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_characterList, m_searchText, m_searchBy, m_searchByArrows,
+                                                        m_resetButton})
+        w->Enable(enable);
 }
 
 // After the second press has committed: `pressed` reads `label` again.
@@ -38,6 +48,7 @@ void CBRAXView::EndEntry(wxButton* pressed, const char* label, wxButton* other) 
     m_clearButton->Disable();
     m_doc->m_editing = false;
     SetFieldsEditable(false);
+    EnableBrowsing(true);
 }
 
 void CBRAXView::OnAddButton() {
@@ -71,6 +82,7 @@ bool CBRAXView::CommitNewCharacter() {
     r.BuildLastFirst();
     FillCharacterList();
     OnReset();
+    SelectCharacter(record.GetNumber());
     return true;
 }
 
@@ -138,6 +150,7 @@ void CBRAXView::OnBackButton() {
         m_clearButton->Disable();
         m_doc->m_editing = false;
         SetFieldsEditable(false);
+        EnableBrowsing(true);
         m_backButton->Hide();
         ShowSelectedCharacter();
         if (roster().RecordCount() == 0) {
@@ -219,8 +232,10 @@ void CBRAXView::OnDeleteButton() {
     if (r.RecordCount() > 0 && sel != wxNOT_FOUND) {
         const CharacterListBox::Line line = m_characterList->GetLine(sel);
         const bool valid = line.number >= 1 && static_cast<size_t>(line.number) <= r.RecordCount();
-        // The name goes in as it is: a '%' in it is just a character.
-        const wxString question = txt::kDeleteQuestionPrefix + FromCp1252(line.text) + txt::kDeleteQuestionSuffix;
+        // The name goes in as it is (a '%' in it is just a character), cut
+        // short in the middle when it would make the question too wide.
+        const wxString question =
+            txt::kDeleteQuestionPrefix + ShortenForMessage(FromCp1252(line.text)) + txt::kDeleteQuestionSuffix;
         if (valid && TvkrMessageBox(question, txt::kDeleteCaption, wxOK | wxCANCEL, this) == wxID_OK) {
             r.m_displayMode = kSearchLastName;
             KeepEarlierWorkFile();

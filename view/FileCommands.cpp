@@ -17,6 +17,7 @@
 #include "Texts.h"
 #include "app/CBRAXApp.h"
 #include "app/CBRAXDoc.h"
+#include "app/RecentFiles.h"
 #include "dialogs/CTovikLockPack.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -297,6 +298,11 @@ bool CBRAXView::OpenRosterFile(const wxString& name, const wxString& path) {
     return true;
 }
 
+void CBRAXView::OpenRecentFile(const wxString& path) {
+    if (OpenRosterFile(wxFileName(path).GetFullName(), path) || wxFileName::Exists(path)) return;
+    if (RecentFiles* recent = InstalledRecentFiles()) recent->Remove(path);
+}
+
 void CBRAXView::OnFileSave() {
     // Save first commits the character being typed, as the form's Save does;
     // the commit writes the file.
@@ -436,6 +442,9 @@ void CBRAXView::OnUnlockFile() {
     EnableEditAndDelete();
     SetTitleLocked(false);
 }
+
+// Save and Save As do nothing on a master file.
+void CBRAXView::OnUpdateSave(wxUpdateUIEvent& event) { event.Enable(!m_doc->m_masterFile); }
 
 void CBRAXView::OnUpdateLockFile(wxUpdateUIEvent& event) { event.Enable(!m_doc->m_readOnly && !roster().m_locked); }
 

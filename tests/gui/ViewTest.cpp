@@ -26,6 +26,7 @@
 #include "resource.h"
 #include "view/CBRAXView.h"
 #include "view/CharacterListBox.h"
+#include "view/StepArrows.h"
 
 #include "ViewTestSupport.h"
 
@@ -546,7 +547,10 @@ void ExpectFormLaidOut(CBRAXView& view) {
         // Room for the text a control shows, plus a little frame. GTK's
         // natural sizes carry more padding than the form's grid allows, so
         // they are not the measure here.
-        const wxSize text = c.GetTextExtent(c.GetLabel().empty() ? wxString("Wg") : c.GetLabel());
+        // The arrows beside "Search By" show no text.
+        const wxSize text = dynamic_cast<StepArrows*>(&c)
+                                ? wxSize(8, 8)
+                                : c.GetTextExtent(c.GetLabel().empty() ? wxString("Wg") : c.GetLabel());
         EXPECT_GE(rect.width, text.x + (wxDynamicCast(&c, wxStaticText) ? 0 : 8));
         EXPECT_GE(rect.height, text.y + (wxDynamicCast(&c, wxStaticText) ? 0 : 6));
         EXPECT_TRUE(form.Contains(rect));
