@@ -153,6 +153,24 @@ TEST_F(FormUseTest, ListAndNotesTakeTheRoomOfALargerWindow) {
     SaveScreenshot(Frame(), "form-larger");
 }
 
+// The window comes back at the size it had when the program last ended.
+TEST_F(FormUseTest, WindowKeepsItsSizeBetweenRuns) {
+    CloseMainWindow();
+    auto* settings = new wxFileConfig(wxEmptyString, wxEmptyString, TempFile("settings.conf"), wxEmptyString,
+                                      wxCONFIG_USE_LOCAL_FILE);
+    delete wxConfigBase::Set(settings);
+    StartMainWindow();
+    const wxSize larger = Frame().GetSize() + wxSize(120, 80);
+    Frame().SetSize(larger);
+    WaitUntil([&] { return Frame().GetSize() == larger; });
+    CloseMainWindow();  // the size is kept as the window goes
+    StartMainWindow();
+    WaitUntil([&] { return Frame().GetSize() == larger; });
+    EXPECT_EQ(Frame().GetSize(), larger);
+    CloseMainWindow();
+    delete wxConfigBase::Set(nullptr);
+}
+
 // The arrows beside "Search By" step through its entries and run the same
 // command as choosing one; each is disabled at its end.
 TEST_F(FormUseTest, SearchByArrowsStepThroughTheEntries) {
