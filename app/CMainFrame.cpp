@@ -71,15 +71,21 @@ wxMenuBar* MakeMainMenu() {
                           {ID_UNLOCK_FILE, txt::kItemUnlockFile, txt::kPromptUnlockFile}}),
                 txt::kMenuSecurity);
 
-    // The dictionary and thesaurus prompts name their provider's site; they
-    // come with the web search.
     wxMenu* search = MakeMenu({{ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, txt::kPromptDocumentedStories}});
     search->AppendSubMenu(MakeMenu({{ID_SEARCH_WIKIPEDIA, txt::kItemWikipedia, txt::kPromptWikipedia},
                                     {ID_SEARCH_GOOGLE, txt::kItemGoogle, txt::kPromptGoogle},
-                                    {ID_SEARCH_DICTIONARY, txt::kItemDictionary, nullptr},
-                                    {ID_SEARCH_THESAURUS, txt::kItemThesaurus, nullptr}}),
+                                    {ID_SEARCH_DICTIONARY, txt::kItemDictionary, txt::kPromptDictionary},
+                                    {ID_SEARCH_THESAURUS, txt::kItemThesaurus, txt::kPromptThesaurus}}),
                           txt::kMenuWebSearch);
     bar->Append(search, txt::kMenuSearch);
+
+    // The "Tool Section" the author edit mode's message sends the user to.
+    bar->Append(MakeMenu({{ID_AUTHOR_EDIT_MODE, txt::kItemAuthorEditMode, txt::kPromptAuthorEditMode},
+                          {ID_AUTHOR_ID_SETUP, txt::kItemAuthorIdSetup, txt::kPromptAuthorIdSetup},
+                          {ID_MEMBER_ID_LIST, txt::kItemMemberIdList, txt::kPromptMemberIdList},
+                          kSeparator,
+                          {ID_TEXT_DUMP, txt::kItemTextDump, txt::kPromptTextDump}}),
+                txt::kMenuTools);
 
     bar->Append(MakeMenu({{ID_HELP_CONTENTS, txt::kItemHelp, txt::kPromptHelp},
                           kSeparator,
@@ -97,6 +103,9 @@ wxAcceleratorTable MakeAccelerators() {
         {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
         {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
         {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
+        // Redo as this desktop's programs offer it.
+        {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_EDIT_REDO},
         {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
         {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
         {wxACCEL_CTRL, 'C', ID_EDIT_COPY},
@@ -146,6 +155,16 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreateMenuAndAccelerators() {
     SetMenuBar(MakeMainMenu());
     SetAcceleratorTable(MakeAccelerators());
+}
+
+// A fresh copy of the main menu, as entering author edit mode gives it. The
+// old menu is kept until the window goes: the command that asked for the new
+// one may have come from it and still be running.
+void CMainFrame::ResetMenuBar() {
+    m_retiredMenuBars.emplace_back(GetMenuBar());
+    m_recentSeparator = nullptr;  // it went with the old menu
+    SetMenuBar(MakeMainMenu());
+    RefreshRecentFiles();
 }
 
 void CMainFrame::CreateStatusBarPanes() {

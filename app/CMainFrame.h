@@ -1,5 +1,9 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/recguard.h>
 
 class CBRAXDoc;
@@ -19,6 +23,8 @@ public:
     void FitToView();
     // Shows the recent-file list in the File menu.
     void RefreshRecentFiles();
+    // Gives the window a fresh copy of the main menu.
+    void ResetMenuBar();
     // Shows "CAP", "NUM" and "SCRL" while the lock is on, nothing while off.
     void UpdateIndicators();
 
@@ -47,5 +53,6 @@ private:
     wxToolBar* m_toolBar = nullptr;
     wxMenuItem* m_recentSeparator = nullptr;  // below the recent files
     wxRecursionGuardFlag m_routingToView = 0;
+    std::vector<std::unique_ptr<wxMenuBar>> m_retiredMenuBars;  // replaced by ResetMenuBar
     wxDECLARE_EVENT_TABLE();
 };

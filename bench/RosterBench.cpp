@@ -1,10 +1,16 @@
-// Opening, saving and searching a roster of 1,000 to 100,000 characters, each
-// beside its floor measured in the same run:
-//   LoadFloor: read the file and unscramble every byte in one tight loop
-//   (LoadFloorWordwise: the same eight bytes at a time, as Load does it);
-//   SaveFloor: write the same bytes to a new file and fsync it, as Save does
-//   (SaveFloorReplace: the same file beside the old one, renamed over it);
-//   SaveFloorNoSync / SaveNoSync: floor and Save without the fsync.
+// Opening, saving and searching rosters of 1,000 to 100,000 characters of
+// each data shape (see RosterData.h), each beside its floor measured in the
+// same run:
+//   LoadFloor: read the file into a new buffer and unscramble every byte in
+//   one tight loop. Load itself reads into a new Roster every time, as
+//   opening a file does, and reports the memory the roster then holds
+//   (mem_x_file, against the file's size).
+//   SaveFloor: the finished bytes written the way Save writes them: a new
+//   file beside the old one, fsync, rename over the old one, fsync of the
+//   folder. SaveFloorNoSync: the same without either fsync.
+//   Search: one keystroke of search as you type in the roster alone (the
+//   form's figures, repaint included, are in view_bench).
+// Needs no display.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,70 +20,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <random>
+#include <memory>
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include "FileIo.h"
+#include "HeapCount.h"
 #include "Roster.h"
+#include "RosterData.h"
 #include "RosterFile.h"
 
 namespace {
 
-const char* const kSyllables[] = {"an", "bel", "cor", "dra", "el", "fen", "gar", "hal", "is", "jor", "ka", "lin", "mor",
-                                  "nes", "o", "pra", "quil", "ros", "smi", "tor", "ul", "val", "wen", "xi", "yor", "zan"};
-const char* const kColours[] = {"brown", "blue", "green", "grey", "hazel", "amber", "black", "auburn", "silver"};
-const char* const kRaces[] = {"Human", "Elf", "Dwarf", "Half-elf", "Dragon", "Android", "Merfolk"};
-
-std::string Name(std::mt19937& rng) {
-    std::string name;
-    for (int i = 2 + static_cast<int>(rng() % 2); i > 0; --i) name += kSyllables[rng() % 26];
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name;
-}
-
-std::string Sentence(std::mt19937& rng) {
-    std::string s;
-    for (int w = 6 + static_cast<int>(rng() % 14); w > 0; --w) s += Name(rng) + (w > 1 ? " " : ".");
-    return s;
-}
-
-Roster MakeRoster(int count, const std::string& path) {
-    std::mt19937 rng(1234);
-    Roster r;
-    r.SetFilePath(path);
-    for (int i = 1; i <= count; ++i) {
-        CharacterRecord c;
-        c.SetNumber(i);
-        c.SetFirstName(Name(rng));
-        c.SetMiddleName(rng() % 3 ? "" : Name(rng));
-        c.SetLastName(Name(rng));
-        c.SetNickName(rng() % 4 ? "n/a" : Name(rng));
-        c.SetAge(std::to_string(12 + rng() % 300));
-        c.SetBirthdate(std::to_string(1 + rng() % 28) + " March " + std::to_string(1000 + rng() % 1000));
-        c.SetEyeColor(kColours[rng() % 9]);
-        c.SetHairColor(kColours[rng() % 9]);
-        c.SetOriginalStory("The " + Name(rng) + " Saga " + std::to_string(rng() % 40));
-        c.SetPartner(rng() % 2 ? "n/a" : Name(rng) + " " + Name(rng));
-        c.SetGender(rng() % 2 ? "female" : "male");
-        c.SetPreference(rng() % 3 ? "heterosexual" : "undecided");
-        c.SetRace(kRaces[rng() % 7]);
-        if (rng() % 3 == 0) {  // a third have notes of one to three lines
-            std::string notes = Sentence(rng);
-            for (int l = static_cast<int>(rng() % 3); l > 0; --l) notes += "\r\n" + Sentence(rng);
-            c.SetNotes(notes);
-        }
-        r.AppendRecord(c);
-    }
-    return r;
-}
-
-struct Fixture {
-    std::string dir;
-    std::string path;
-    Roster roster;
-    std::string bytes;
-};
+using benchdata::Shape;
 
 // The run's files, removed at the end.
 struct BenchDir {
@@ -92,155 +47,136 @@ struct BenchDir {
     }
 };
 
-// One roster and its file per size, made once for the whole run.
-Fixture& Get(int count) {
+const std::string& Dir() {
     static BenchDir dir;
-    static std::map<int, Fixture> fixtures;
-    const std::string& base = dir.path;
-    auto it = fixtures.find(count);
+    return dir.path;
+}
+
+struct Fixture {
+    std::string path;       // the roster file
+    std::string floorPath;  // the floors' own file beside it
+    std::string bytes;      // its exact bytes
+    Roster roster;          // read from it, as the program holds it
+};
+
+// One file per shape and size, made once for the whole run.
+Fixture& Get(const benchmark::State& state) {
+    static std::map<std::pair<int, int>, Fixture> fixtures;
+    const Shape shape = static_cast<Shape>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    auto it = fixtures.find({static_cast<int>(shape), count});
     if (it == fixtures.end()) {
-        Fixture f;
-        f.dir = base;
-        f.path = base + "/roster" + std::to_string(count) + ".tvkr";
-        f.roster = MakeRoster(count, f.path);
-        if (f.roster.Save() != SaveResult::Ok) std::abort();
-        // The program saves what it read: every change writes the file and
-        // reads it back, so the records are laid out in memory as Load lays
-        // them out.
-        f.roster.ClearRecords();
+        Fixture& f = fixtures[{static_cast<int>(shape), count}];
+        const std::string stem = Dir() + "/" + benchdata::ShapeName(shape) + "-" + std::to_string(count);
+        f.path = stem + ".tvkr";
+        f.floorPath = stem + "-floor.tvkr";
+        f.bytes = rosterfile::Serialize(benchdata::MakeCharacters(count, shape), false, false, "");
+        if (f.bytes.empty() || !fileio::ReplaceFile(f.path, f.bytes, false)) std::abort();
+        f.roster.SetFilePath(f.path);
         if (f.roster.Load() != LoadResult::Ok) std::abort();
-        f.bytes = rosterfile::Serialize(f.roster.Records(), false, false, "");
-        it = fixtures.emplace(count, std::move(f)).first;
+        return f;
     }
     return it->second;
 }
 
 void SetBytes(benchmark::State& state, const Fixture& f) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
-    state.counters["file_kB"] = static_cast<double>(f.bytes.size()) / 1024.0;
+    state.counters["file_MB"] = static_cast<double>(f.bytes.size()) / (1 << 20);
 }
 
 void BM_Load(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
-    Roster r;
-    r.SetFilePath(f.path);
+    Fixture& f = Get(state);
+    double memory = 0;
     for (auto _ : state) {
-        if (r.Load() != LoadResult::Ok) state.SkipWithError("load failed");
         state.PauseTiming();
-        r.ClearRecords();
+        auto r = std::make_unique<Roster>();
+        r->SetFilePath(f.path);
+        const size_t before = heapcount::Live();
+        state.ResumeTiming();
+        if (r->Load() != LoadResult::Ok) state.SkipWithError("load failed");
+        state.PauseTiming();
+        memory = static_cast<double>(heapcount::Live() - before) / static_cast<double>(f.bytes.size());
+        r.reset();
         state.ResumeTiming();
     }
     SetBytes(state, f);
+    state.counters["mem_x_file"] = memory;
 }
 
 void BM_LoadFloor(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
+    Fixture& f = Get(state);
     for (auto _ : state) {
-        std::string data;
-        if (!fileio::ReadWholeFile(f.path, data)) state.SkipWithError("read failed");
-        for (char& c : data) c = static_cast<char>(rosterfile::Unscramble(static_cast<unsigned char>(c)));
-        benchmark::DoNotOptimize(data.data());
-        benchmark::ClobberMemory();
-    }
-    SetBytes(state, f);
-}
-
-// The same with the eight-bytes-at-a-time loop that Load itself uses.
-void BM_LoadFloorWordwise(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        std::string data;
-        if (!fileio::ReadWholeFile(f.path, data)) state.SkipWithError("read failed");
-        rosterfile::AddToBytes(data.data(), data.size(), static_cast<unsigned char>(-2));
-        benchmark::DoNotOptimize(data.data());
+        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) state.SkipWithError("open failed");
+        const size_t size = static_cast<size_t>(st.st_size);
+        std::unique_ptr<char[]> data(new char[size]);
+        size_t got = 0;
+        for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
+        ::close(fd);
+        if (got != size) state.SkipWithError("read failed");
+        for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
+        benchmark::DoNotOptimize(data.get());
         benchmark::ClobberMemory();
     }
     SetBytes(state, f);
 }
 
 void BM_Save(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
-    // The floors below replace the same file; the roster must not take that
-    // for another program's change.
-    f.roster.SetFilePath(f.path);
+    Fixture& f = Get(state);
     for (auto _ : state) {
         if (f.roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
     }
     SetBytes(state, f);
 }
 
-// Save's own steps without the fsync.
-void BM_SaveNoSync(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
+void BM_SaveFloor(benchmark::State& state) {
+    Fixture& f = Get(state);
     for (auto _ : state) {
-        fileio::ReplacementFile file(f.path);
-        const bool written = rosterfile::WriteChunks(f.roster.Records(), false, false, "",
-                                                     [&file](std::string_view piece) { return file.Write(piece); });
-        if (!written || !file.Commit(false)) state.SkipWithError("save failed");
+        if (!fileio::ReplaceFile(f.floorPath, f.bytes, true)) state.SkipWithError("write failed");
     }
     SetBytes(state, f);
 }
 
-// The file-system work of Save alone: the finished bytes to a new file beside
-// the old one, fsync, rename over the old one (which frees its blocks).
-void BM_SaveFloorReplace(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
+void BM_SaveFloorNoSync(benchmark::State& state) {
+    Fixture& f = Get(state);
     for (auto _ : state) {
-        if (!fileio::ReplaceFile(f.path, f.bytes, true)) state.SkipWithError("write failed");
+        if (!fileio::ReplaceFile(f.floorPath, f.bytes, false)) state.SkipWithError("write failed");
     }
     SetBytes(state, f);
 }
 
-void WriteNewFile(benchmark::State& state, const Fixture& f, bool sync) {
-    const std::string path = f.dir + "/floor.tvkr";
-    for (auto _ : state) {
-        state.PauseTiming();
-        ::unlink(path.c_str());
-        state.ResumeTiming();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) != static_cast<ssize_t>(f.bytes.size()) ||
-            (sync && ::fsync(fd) != 0)) {
-            state.SkipWithError("write failed");
-        }
-        ::close(fd);
-    }
-    SetBytes(state, f);
-}
-
-void BM_SaveFloor(benchmark::State& state) { WriteNewFile(state, Get(static_cast<int>(state.range(0))), true); }
-void BM_SaveFloorNoSync(benchmark::State& state) { WriteNewFile(state, Get(static_cast<int>(state.range(0))), false); }
-
-// One keystroke of search as you type: a three-letter prefix, and text that
-// matches every character (only a space), the most a keystroke can list.
+// One keystroke: a two-letter prefix, and text that matches every character
+// (only a space), the most a keystroke can list.
 void BM_SearchByName(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)));
-    const std::string text = state.range(1) ? " " : "mor";
+    Fixture& f = Get(state);
+    const std::string text = state.range(2) ? " " : "ma";
     Roster& r = f.roster;
     for (auto _ : state) {
         r.SearchByName(text);
-        benchmark::DoNotOptimize(r.DisplayList().data());
+        benchmark::DoNotOptimize(r.DisplayList().size());
     }
     state.counters["shown"] = static_cast<double>(r.DisplayList().size());
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (int n : {1000, 10000, 100000}) b->Arg(n);
+void Shapes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "n"});
+    for (Shape shape : benchdata::kShapes) {
+        for (int n : {1000, 10000, 100000}) b->Args({static_cast<int>(shape), n});
+    }
     b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Load)->Apply(Sizes);
-BENCHMARK(BM_LoadFloor)->Apply(Sizes);
-BENCHMARK(BM_LoadFloorWordwise)->Apply(Sizes);
-BENCHMARK(BM_Save)->Apply(Sizes);
-BENCHMARK(BM_SaveFloor)->Apply(Sizes);
-BENCHMARK(BM_SaveFloorReplace)->Apply(Sizes);
-BENCHMARK(BM_SaveNoSync)->Apply(Sizes);
-BENCHMARK(BM_SaveFloorNoSync)->Apply(Sizes);
+BENCHMARK(BM_Load)->Apply(Shapes);
+BENCHMARK(BM_LoadFloor)->Apply(Shapes);
+BENCHMARK(BM_Save)->Apply(Shapes);
+BENCHMARK(BM_SaveFloor)->Apply(Shapes);
+BENCHMARK(BM_SaveFloorNoSync)->Apply(Shapes);
 BENCHMARK(BM_SearchByName)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->ArgNames({"n", "everyone"})
+    ->ArgNames({"shape", "n", "everyone"})
+    ->ArgsProduct({{0, 1}, {1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,121 +1,496 @@
-// Search as you type on the real form: one keystroke in the search box, from
-// the text event to the repainted character list. Needs a display (run it
-// under xvfb-run).
+// The form at 1,000 to 100,000 characters of each data shape (RosterData.h),
+// on the real main window with its event loop running, the way a user meets
+// it. Every step is timed from the event that starts it (a key typed into the
+// search box, a press of Add or Edit) to the end of the character list's
+// repaint; the paints of the list are counted, and a step after which the
+// list did not repaint fails the benchmark. Each benchmark reports the mean
+// step (its time) and the worst single step (worst_ms).
+//   StartUp: from making the window with the file to open to the list's
+//   first paint, beside n:0 (no file), with the memory the open roster holds
+//   (mem_x_file, against the file's size). handler_ms and paint_ms split
+//   each step into its handler and the repaint after it.
+//   TypeAndErase: four letters typed one by one into the search box, then
+//   erased one by one; eight steps per iteration.
+//   NoMatchKeystroke: the first keystroke into an empty box, matching
+//   nobody, so every character is listed again. ClearBox: erasing the one
+//   letter in the box, which lists every character again.
+//   Add, Edit: the second press of Add or Edit (the character is typed before
+//   the clock starts), which writes the file and shows the list. After each
+//   step one save of the same roster is timed on its own (save_ms), so that
+//   both meet the disk alike; x_save is the step against that save. Also the
+//   most memory held while the step runs (peak_x_file). FormSave: saves
+//   alone, for the growth from 1,000 to 100,000.
+// Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 
-#include <wx/frame.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "CharacterRecord.h"
+#include "FileIo.h"
+#include "HeapCount.h"
+#include "RosterData.h"
+#include "RosterFile.h"
 #include "app/CBRAXDoc.h"
+#include "app/CMainFrame.h"
+#include "app/MainWindow.h"
 #include "resource.h"
 #include "view/CBRAXView.h"
 #include "view/CharacterListBox.h"
 
 namespace {
 
-std::string MakeName(std::mt19937& rng) {
-    static const char* syllables[] = {"an", "bel", "cor", "dra", "el", "fen", "gar", "hal", "is", "jor",
-                                      "ka", "lin", "mor", "nes", "o", "pra", "quil", "ros", "smi", "tor",
-                                      "ul", "val", "wen", "xi", "yor", "zan"};
-    std::uniform_int_distribution<int> pick(0, 25), count(2, 3);
-    std::string name;
-    for (int i = count(rng); i > 0; --i) name += syllables[pick(rng)];
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name;
-}
+using benchdata::Shape;
+using Clock = std::chrono::steady_clock;
 
-struct Form {
-    wxFrame* frame = nullptr;
-    CBRAXDoc doc;
-    CBRAXView* view = nullptr;
-    wxTextCtrl* search = nullptr;
+// A dialog would wait for a click that never comes: a benchmark that meets
+// one is broken.
+class NoDialogs : public wxModalDialogHook {
+public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
 
-    explicit Form(int characters) {
-        frame = new wxFrame(nullptr, wxID_ANY, "bench");
-        view = new CBRAXView(frame, &doc);
-        doc.OnNewDocument();
-        view->OnInitialUpdate();
-        frame->SetClientSize(view->GetFormSize());
-        frame->Show();
-        std::mt19937 rng(42);
-        for (int i = 1; i <= characters; ++i) {
-            CharacterRecord r;
-            r.SetNumber(i);
-            r.SetFirstName(MakeName(rng));
-            r.SetLastName(MakeName(rng));
-            r.SetNickName(i % 3 ? MakeName(rng) : "n/a");
-            r.SetOriginalStory("Story " + std::to_string(i % 40));
-            doc.m_roster.AppendRecord(r);
-        }
-        view->OnReset();
-        search = static_cast<wxTextCtrl*>(view->FindWindow(IDC_SEARCH_TEXT));
+protected:
+    int Enter(wxDialog* dialog) override {
+        std::fprintf(stderr, "view_bench: unexpected dialog \"%s\"\n", static_cast<const char*>(dialog->GetTitle().utf8_str()));
+        std::abort();
     }
-    ~Form() { frame->Destroy(); }
+    void Exit(wxDialog*) override {}
+};
 
-    // One keystroke: the text event runs the search and refills the list,
-    // Update() paints the list before the clock stops.
-    void Type(const wxString& text) {
-        search->SetValue(text);
-        view->GetCharacterList()->Update();
+struct BenchDir {
+    std::string path;
+    BenchDir() {
+        path = (std::filesystem::temp_directory_path() / "tvkr-viewbench-XXXXXX").string();
+        if (!::mkdtemp(path.data())) std::abort();
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
 };
 
-std::unique_ptr<Form> g_form;
-int g_size = 0;
+BenchDir* g_dir = nullptr;
 
-Form& FormOf(int characters) {
-    if (g_size != characters) {
-        g_form.reset();
-        g_form = std::make_unique<Form>(characters);
-        g_size = characters;
+// A roster file per shape and size, written once.
+const std::string& RosterFile(Shape shape, int count) {
+    static std::map<std::pair<int, int>, std::string> files;
+    std::string& path = files[{static_cast<int>(shape), count}];
+    if (path.empty()) {
+        path = g_dir->path + "/" + benchdata::ShapeName(shape) + "-" + std::to_string(count) + ".tvkr";
+        const std::string bytes = rosterfile::Serialize(benchdata::MakeCharacters(count, shape), false, false, "");
+        if (bytes.empty() || !fileio::ReplaceFile(path, bytes, false)) std::abort();
     }
-    return *g_form;
+    return path;
 }
 
-// Types "smith" letter by letter, then deletes it letter by letter; every
-// iteration is one keystroke.
-void BM_SearchKeystroke(benchmark::State& state) {
-    Form& form = FormOf(static_cast<int>(state.range(0)));
-    const wxString word = "smith";
-    std::vector<wxString> steps;
-    for (size_t i = 1; i <= word.length(); ++i) steps.push_back(word.Left(i));
-    for (size_t i = word.length(); i-- > 0;) steps.push_back(word.Left(i));
-    size_t k = 0;
+size_t FileSize(const std::string& path) { return static_cast<size_t>(std::filesystem::file_size(path)); }
+
+wxString Cp1252Text(const std::string& bytes) {
+    wxString text(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
+    text.Replace("\r\n", "\n");
+    return text;
+}
+
+// Runs the event loop until `done` or a second has passed.
+bool RunUntil(const std::function<bool()>& done) {
+    const auto end = Clock::now() + std::chrono::seconds(1);
+    while (!done() && Clock::now() < end) {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        wxTheApp->ProcessPendingEvents();
+        if (!loop->Pending()) wxMilliSleep(0);
+        while (loop->Pending()) loop->Dispatch();
+    }
+    return done();
+}
+
+// The main window as the program makes it, with a count of the list's paints.
+class Form {
+public:
+    explicit Form(const std::string& path) {
+        m_doc = std::make_unique<CBRAXDoc>();
+        m_frame = CreateMainWindow(*m_doc, path.empty() ? wxString() : wxString::FromUTF8(path));
+        m_list = m_frame->GetView()->GetCharacterList();
+        m_list->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            ++m_paints;
+            e.Skip();
+        });
+    }
+    ~Form() {
+        m_frame->Destroy();
+        wxTheApp->ProcessIdle();  // deletes the frame, before its document
+    }
+
+    CBRAXDoc& Doc() { return *m_doc; }
+    CBRAXView& View() { return *m_frame->GetView(); }
+    CharacterListBox& List() { return *m_list; }
+    int Paints() const { return m_paints; }
+    wxTextCtrl* Text(int id) { return static_cast<wxTextCtrl*>(View().FindWindow(id)); }
+
+    // Waits until the window is on screen and the list has painted.
+    bool WaitPainted() {
+        const int before = m_paints;
+        m_list->Refresh();
+        return RunUntil([&] { return m_frame->IsShownOnScreen() && m_paints > before; });
+    }
+
+    // Runs one step and lets the list repaint; the seconds it took, or a
+    // negative number when the list did not repaint.
+    double Step(const std::function<void()>& step) {
+        const int before = m_paints;
+        const Clock::time_point start = Clock::now();
+        step();
+        const Clock::time_point handled = Clock::now();
+        m_list->Update();
+        if (m_paints == before) {
+            ++m_waits;
+            RunUntil([&] { return m_paints > before; });
+        }
+        const Clock::time_point end = Clock::now();
+        m_handlerSeconds += std::chrono::duration<double>(handled - start).count();
+        m_paintSeconds += std::chrono::duration<double>(end - handled).count();
+        ++m_steps;
+        return m_paints > before ? std::chrono::duration<double>(end - start).count() : -1;
+    }
+    // Where the steps' time went: the handler, and the repaint after it (with
+    // the steps whose repaint needed the event loop, not Update() alone).
+    void ReportSplit(benchmark::State& state) {
+        if (m_steps == 0) return;
+        state.counters["handler_ms"] = m_handlerSeconds / m_steps * 1e3;
+        state.counters["paint_ms"] = m_paintSeconds / m_steps * 1e3;
+        state.counters["loop_waits"] = m_waits;
+        ResetSplit();
+    }
+    void ResetSplit() {
+        m_handlerSeconds = m_paintSeconds = 0;
+        m_steps = m_waits = 0;
+    }
+
+    void Click(int id) {
+        auto* button = static_cast<wxButton*>(View().FindWindow(id));
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+    }
+    void SelectLine(int line) {
+        m_list->SetSelection(line);
+        wxCommandEvent event(wxEVT_LISTBOX, IDC_CHARACTER_LIST);
+        event.SetEventObject(m_list);
+        event.SetInt(line);
+        m_list->HandleWindowEvent(event);
+    }
+    // Types `record` into the open fields, as text the user typed.
+    void TypeCharacter(const CharacterRecord& record) {
+        static const std::pair<int, RecordField> fields[] = {
+            {IDC_FIRST_NAME, RecordField::FirstName}, {IDC_MIDDLE_NAME, RecordField::MiddleName},
+            {IDC_LAST_NAME, RecordField::LastName},   {IDC_NICK_NAME, RecordField::NickName},
+            {IDC_AGE, RecordField::Age},              {IDC_BIRTHDATE, RecordField::Birthdate},
+            {IDC_GENDER, RecordField::Gender},        {IDC_PREFERENCE, RecordField::Preference},
+            {IDC_RACE, RecordField::Race},            {IDC_EYE_COLOR, RecordField::EyeColor},
+            {IDC_HAIR_COLOR, RecordField::HairColor}, {IDC_ORIGINAL_STORY, RecordField::OriginalStory},
+            {IDC_PARTNER, RecordField::Partner},      {IDC_NOTES, RecordField::Notes}};
+        for (const auto& [id, field] : fields) Text(id)->ChangeValue(Cp1252Text(record.Field(field)));
+    }
+
+private:
+    std::unique_ptr<CBRAXDoc> m_doc;
+    CMainFrame* m_frame = nullptr;
+    CharacterListBox* m_list = nullptr;
+    int m_paints = 0;
+    double m_handlerSeconds = 0, m_paintSeconds = 0;
+    int m_steps = 0, m_waits = 0;
+};
+
+// The form of the benchmark's shape and size, kept while the next benchmark
+// uses the same one; the heap it started from.
+struct Current {
+    std::unique_ptr<Form> form;
+    std::pair<int, int> key{-1, -1};
+    size_t heapBefore = 0;
+    size_t fileSize = 0;
+};
+Current g_current;
+
+Form& FormFor(benchmark::State& state) {
+    const Shape shape = static_cast<Shape>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    if (g_current.key != std::make_pair(static_cast<int>(shape), count)) {
+        g_current.form.reset();
+        const std::string& path = RosterFile(shape, count);
+        g_current.heapBefore = heapcount::Live();
+        g_current.fileSize = FileSize(path);
+        g_current.form = std::make_unique<Form>(path);
+        g_current.key = {static_cast<int>(shape), count};
+        if (!g_current.form->WaitPainted()) state.SkipWithError("the list never painted");
+    }
+    return *g_current.form;
+}
+
+// Steps timed one by one: the mean is the benchmark's time, the worst a
+// counter.
+class Steps {
+public:
+    explicit Steps(benchmark::State& state) : m_state(state) {}
+    // Adds a step's seconds to the iteration's; false (and the benchmark
+    // fails) when the list did not repaint.
+    bool Add(double seconds) {
+        if (seconds < 0) {
+            m_state.SkipWithError("the list did not repaint");
+            return false;
+        }
+        m_iteration += seconds;
+        m_total += seconds;
+        m_worst = std::max(m_worst, seconds);
+        ++m_count;
+        return true;
+    }
+    void EndIteration() {
+        m_state.SetIterationTime(m_iteration);
+        m_iteration = 0;
+    }
+    void Report(int stepsPerIteration) {
+        m_state.counters["worst_ms"] = m_worst * 1e3;
+        m_state.counters["mean_step_ms"] = m_count ? m_total / m_count * 1e3 : 0;
+        m_state.counters["steps"] = stepsPerIteration;
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_iteration = 0, m_total = 0, m_worst = 0;
+    int m_count = 0;
+};
+
+void BM_StartUp(benchmark::State& state) {
+    g_current.form.reset();
+    g_current.key = {-1, -1};
+    const bool empty = state.range(1) == 0;
+    const std::string path = empty ? std::string() : RosterFile(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
+    Steps steps(state);
+    double memory = 0;
     for (auto _ : state) {
-        form.Type(steps[k]);
-        k = (k + 1) % steps.size();
+        const size_t before = heapcount::Live();
+        std::unique_ptr<Form> form;
+        const Clock::time_point start = Clock::now();
+        form = std::make_unique<Form>(path);
+        const bool painted = form->WaitPainted();
+        if (!steps.Add(painted ? std::chrono::duration<double>(Clock::now() - start).count() : -1)) break;
+        if (!empty) memory = static_cast<double>(heapcount::Live() - before) / static_cast<double>(FileSize(path));
+        steps.EndIteration();
+        form.reset();
     }
-    form.Type(wxString());
-    state.counters["lines"] = static_cast<double>(form.view->GetCharacterList()->LineCount());
+    steps.Report(1);
+    if (!empty) state.counters["mem_x_file"] = memory;
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The worst keystroke: clearing the box lists every character again.
-void BM_ClearSearch(benchmark::State& state) {
-    Form& form = FormOf(static_cast<int>(state.range(0)));
+void BM_TypeAndErase(benchmark::State& state) {
+    Form& form = FormFor(state);
+    form.ResetSplit();
+    // The start of a name that is there, so every step lists someone.
+    const std::string word = benchdata::MakeName(7).substr(0, 4);
+    wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
+    box->SetValue(wxString());
+    Steps steps(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        form.Type("s");
-        state.ResumeTiming();
-        form.Type(wxString());
+        for (char c : word) {
+            if (!steps.Add(form.Step([&] { box->AppendText(wxString(c)); }))) break;
+        }
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (!steps.Add(form.Step([&] { box->Remove(box->GetLastPosition() - 1, box->GetLastPosition()); }))) break;
+        }
+        steps.EndIteration();
+    }
+    steps.Report(static_cast<int>(2 * word.size()));
+    form.ReportSplit(state);
+    state.counters["lines"] = static_cast<double>(form.List().LineCount());
+}
+
+void BM_NoMatchKeystroke(benchmark::State& state) {
+    Form& form = FormFor(state);
+    form.ResetSplit();
+    wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
+    Steps steps(state);
+    for (auto _ : state) {
+        box->SetValue(wxString());
+        form.WaitPainted();
+        if (!steps.Add(form.Step([&] { box->AppendText("#"); }))) break;
+        steps.EndIteration();
+    }
+    box->SetValue(wxString());
+    steps.Report(1);
+    form.ReportSplit(state);
+    state.counters["lines"] = static_cast<double>(form.List().LineCount());
+}
+
+void BM_ClearBox(benchmark::State& state) {
+    Form& form = FormFor(state);
+    form.ResetSplit();
+    wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
+    Steps steps(state);
+    for (auto _ : state) {
+        box->SetValue("m");
+        form.WaitPainted();
+        if (!steps.Add(form.Step([&] { box->Remove(0, 1); }))) break;
+        steps.EndIteration();
+    }
+    steps.Report(1);
+    form.ReportSplit(state);
+    state.counters["lines"] = static_cast<double>(form.List().LineCount());
+}
+
+void BM_FormSave(benchmark::State& state) {
+    Form& form = FormFor(state);
+    for (auto _ : state) {
+        if (form.Doc().m_roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_ClearSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Peak memory while `step` runs, against the file's size, counting all the
+// roster's form holds.
+double PeakOf(const std::function<void()>& step) {
+    heapcount::ResetPeak();
+    step();
+    return static_cast<double>(heapcount::Peak() - g_current.heapBefore) / static_cast<double>(g_current.fileSize);
+}
+
+// One save of the roster the form holds, right after each step, so that
+// the step and the save meet the disk in the same state: the ratio of their
+// means (x_save) is the step's cost beyond its save.
+class SavesBeside {
+public:
+    explicit SavesBeside(Form& form) : m_form(form) {}
+    void Time(benchmark::State& state) {
+        const Clock::time_point start = Clock::now();
+        if (m_form.Doc().m_roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
+        m_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++m_count;
+    }
+    void Report(benchmark::State& state, double stepSeconds, int steps) {
+        if (m_count == 0 || steps == 0) return;
+        state.counters["save_ms"] = m_seconds / m_count * 1e3;
+        state.counters["x_save"] = (stepSeconds / steps) / (m_seconds / m_count);
+    }
+
+private:
+    Form& m_form;
+    double m_seconds = 0;
+    int m_count = 0;
+};
+
+void BM_Add(benchmark::State& state) {
+    Form& form = FormFor(state);
+    const Shape shape = static_cast<Shape>(state.range(0));
+    Steps steps(state);
+    SavesBeside saves(form);
+    double peak = 0, total = 0;
+    int count = 0;
+    uint32_t seed = 1;
+    auto add = [&] {
+        form.Click(IDC_ADD_BUTTON);
+        form.TypeCharacter(benchdata::MakeCharacter(seed++, shape));
+        double seconds = -1;
+        peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(IDC_ADD_BUTTON); }); }));
+        return seconds;
+    };
+    add();  // the first write of the run also keeps a backup of the file
+    form.ResetSplit();
+    for (auto _ : state) {
+        const double seconds = add();
+        if (!steps.Add(seconds)) break;
+        steps.EndIteration();
+        saves.Time(state);
+        total += seconds;
+        ++count;
+    }
+    steps.Report(1);
+    form.ReportSplit(state);
+    saves.Report(state, total, count);
+    state.counters["peak_x_file"] = peak;
+}
+
+void BM_Edit(benchmark::State& state) {
+    Form& form = FormFor(state);
+    form.ResetSplit();
+    std::mt19937 rng(99);
+    Steps steps(state);
+    SavesBeside saves(form);
+    double peak = 0, total = 0;
+    int count = 0;
+    for (auto _ : state) {
+        form.Text(IDC_SEARCH_TEXT)->SetValue(wxString());
+        form.SelectLine(static_cast<int>(rng() % form.List().LineCount()));
+        form.Click(IDC_EDIT_BUTTON);
+        form.Text(IDC_AGE)->ChangeValue(wxString::Format("%u", static_cast<unsigned>(rng() % 300)));
+        form.Text(IDC_EYE_COLOR)->ChangeValue(rng() % 2 ? "green" : "blue");
+        double seconds = -1;
+        peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(IDC_EDIT_BUTTON); }); }));
+        if (!steps.Add(seconds)) break;
+        steps.EndIteration();
+        saves.Time(state);
+        total += seconds;
+        ++count;
+    }
+    steps.Report(1);
+    form.ReportSplit(state);
+    saves.Report(state, total, count);
+    state.counters["peak_x_file"] = peak;
+}
+
+void Shapes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "n"});
+    for (Shape shape : benchdata::kShapes) {
+        for (int n : {1000, 10000, 100000}) b->Args({static_cast<int>(shape), n});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+void ShapesManual(benchmark::internal::Benchmark* b) {
+    Shapes(b);
+    b->UseManualTime();
+}
 
 }  // namespace
 
+BENCHMARK(BM_StartUp)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual);
+BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
+BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
+BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
+BENCHMARK(BM_FormSave)->Apply(Shapes);
+BENCHMARK(BM_Add)->Apply(ShapesManual);
+BENCHMARK(BM_Edit)->Apply(ShapesManual);
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    BenchDir dir;
+    g_dir = &dir;
+    // Backups, claims and settings go to the run's folder, never the user's.
+    for (const char* name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) {
+        const std::string folder = dir.path + "/" + name;
+        std::filesystem::create_directory(folder);
+        ::setenv(name, folder.c_str(), 1);
+    }
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    g_form.reset();
+    wxTheApp->SetExitOnFrameDelete(false);
+    {
+        wxEventLoopGuarantor loop;
+        NoDialogs noDialogs;
+        benchmark::RunSpecifiedBenchmarks();
+        g_current.form.reset();
+    }
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,6 +1,7 @@
 #include "TvkrDialog.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -11,6 +12,7 @@ namespace {
 constexpr int kMargin = 7;         // around the dialog's contents
 constexpr int kButtonGap = 12;     // between OK and Cancel
 constexpr int kAboveButtons = 5;   // between the contents and the buttons
+constexpr int kButtonStackGap = 3; // between OK and Cancel one above the other
 }  // namespace
 
 wxIMPLEMENT_ABSTRACT_CLASS(TvkrDialog, wxDialog);
@@ -39,27 +41,43 @@ void TvkrDialog::EndWith(int code) {
 
 void TvkrDialog::FinishLayout(wxSizer* content, const wxSize& minClient, const wxString& okLabel,
                               const wxSize& button) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(content, 1, wxEXPAND);
+    column->AddSpacer(DuY(kAboveButtons));
+    column->Add(MakeButtons(okLabel, true, wxHORIZONTAL, button), 0, wxALIGN_CENTER_HORIZONTAL);
+    FinishLayout(column, minClient);
+}
+
+wxSizer* TvkrDialog::MakeButtons(const wxString& okLabel, bool cancel, int orient, const wxSize& button) {
     auto* ok = new wxButton(this, wxID_OK, okLabel);
-    auto* cancel = new wxButton(this, wxID_CANCEL, Text(txt::kCancel));
+    auto* sizer = new wxBoxSizer(orient);
+    // A column of buttons has one width.
+    const int flags = orient == wxVERTICAL ? wxEXPAND : 0;
+    sizer->Add(ok, 0, flags);
+    std::vector<wxButton*> buttons{ok};
+    if (cancel) {
+        auto* cancelButton = new wxButton(this, wxID_CANCEL, Text(txt::kCancel));
+        // Side by side the buttons stand apart; one above the other they
+        // stand as close as the template has them.
+        sizer->AddSpacer(orient == wxHORIZONTAL ? DuX(kButtonGap) : DuY(kButtonStackGap));
+        sizer->Add(cancelButton, 0, flags);
+        buttons.push_back(cancelButton);
+    }
     // The template's button size is a floor only: a taller theme button or a
     // longer label must not be squeezed.
     const wxSize floor = DuSize(button.x, button.y);
-    for (wxButton* b : {ok, cancel}) {
+    for (wxButton* b : buttons) {
         const wxSize best = b->GetBestSize();
         b->SetMinSize(wxSize(std::max(floor.x, best.x), std::max(floor.y, best.y)));
     }
     ok->SetDefault();
+    return sizer;
+}
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(ok);
-    buttons->AddSpacer(DuX(kButtonGap));
-    buttons->Add(cancel);
-
+void TvkrDialog::FinishLayout(wxSizer* content, const wxSize& minClient) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->AddSpacer(DuY(kMargin));
     column->Add(content, 1, wxEXPAND);
-    column->AddSpacer(DuY(kAboveButtons));
-    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
     column->AddSpacer(DuY(kMargin));
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);

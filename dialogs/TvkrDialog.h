@@ -33,6 +33,12 @@ protected:
     // size of the controls wins where it is larger.
     void FinishLayout(wxSizer* content, const wxSize& minClient, const wxString& okLabel,
                       const wxSize& button = wxSize(50, 14));
+    // For dialogs whose buttons stand elsewhere: MakeButtons creates OK (the
+    // default button, labelled `okLabel`) and, with `cancel`, Cancel, each at
+    // least `button` dialog units, in a sizer of `orient`, for the dialog to
+    // place in `content`; FinishLayout then fits the dialog around `content`.
+    wxSizer* MakeButtons(const wxString& okLabel, bool cancel, int orient, const wxSize& button = wxSize(50, 14));
+    void FinishLayout(wxSizer* content, const wxSize& minClient);
 
     virtual void InitControls() {}
     // The OK button. Ends the dialog with wxID_OK unless overridden.

@@ -13,19 +13,6 @@
 
 wxIMPLEMENT_CLASS(documentedStories, TvkrDialog);
 
-namespace {
-// The order of a sorted list box, the same the character list uses: case
-// and apostrophes do not count.
-std::string SortKey(const std::string& name) {
-    std::string key;
-    key.reserve(name.size());
-    for (unsigned char c : name) {
-        if (c != '\'') key.push_back(static_cast<char>(cp1252::ToLower(c)));
-    }
-    return key;
-}
-}  // namespace
-
 documentedStories::documentedStories(wxWindow* parent)
     : TvkrDialog(parent, Text(txt::kStoriesCaption), wxCAPTION) {
     // The GTK list replaces the selection on a plain click; clicks are
@@ -43,7 +30,8 @@ documentedStories::documentedStories(wxWindow* parent)
 void documentedStories::InitControls() {
     std::vector<std::string> keys;
     keys.reserve(m_storyNames.size());
-    for (const std::string& name : m_storyNames) keys.push_back(SortKey(name));
+    // Sorted as the character list is.
+    for (const std::string& name : m_storyNames) keys.push_back(cp1252::ListSortKey(name));
     m_lineToName.resize(m_storyNames.size());
     std::iota(m_lineToName.begin(), m_lineToName.end(), size_t{0});
     std::stable_sort(m_lineToName.begin(), m_lineToName.end(),

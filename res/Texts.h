@@ -249,3 +249,113 @@ inline constexpr char kUsage[] =
     "  --help  show this text and exit\n"
     "  --      end of options: the next argument is FILE even if it starts with '-'\n";
 }  // namespace txt
+
+// ---- Online services: web search and the update check -----------------------
+namespace txt {
+
+// Web search: the dictionary and thesaurus come from one provider, whose site
+// names complete their captions and prompts.
+inline constexpr char kPromptDictionary[] = "Search Dictionary.com";
+inline constexpr char kPromptThesaurus[] = "Search Thesaurus.com";
+inline constexpr char kWebSearchCaption[] = "Search...";
+// Captions by search kind (0 dictionary, 1 Wikipedia, 2 Google, 3 thesaurus).
+inline constexpr const char* kWebSearchCaptions[] = {
+    "Dictionary.com Search...",
+    "Wikipedia Search...",
+    "Google Search...",
+    "Thesaurus.com Search...",
+};
+inline constexpr char kWebSearchGo[] = "Go Get It";
+
+// The update check. Every message carries this caption.
+inline constexpr char kUpdateCaption[] = "Checking for updates...";
+inline constexpr char kUpdateLibraryMissing[] =
+    "Cannot load the libcurl library!  Please ensure that libcurl is installed!";
+inline constexpr char kUpdateLibraryUnusable[] = "libcurl has to be installed to use auto-upgrading!";
+inline constexpr char kUpdateNoInternet[] = "Cannot connect to the Internet!";
+inline constexpr char kUpdateCannotConnectToUrl[] = "Cannot connect to upgrade URL!";
+inline constexpr char kUpdateCannotCreateTempFile[] = "Cannot create a temporary file!";
+inline constexpr char kUpdateCannotWriteTempFile[] = "Cannot write to the temporary file! Please check that the disk is not full.";
+inline constexpr char kUpdateCannotOpenVersionFile[] = "Cannot open downloaded version file!";
+inline constexpr char kUpdateCannotReadVersionFile[] = "Cannot read from downloaded version file!";
+inline constexpr char kUpdateBadInstallerName[] =
+    "The update server named an upgrade file that cannot be saved safely! No upgrade was downloaded.";
+inline constexpr char kUpdateLatestVersion[] =
+    "You are running the latest version! No upgrade is required at this time.";
+inline constexpr char kUpdateAskDownload[] =
+    "There is a new version ready to download. Would you like to download and install it?";
+inline constexpr char kUpdateCannotMove[] =
+    "For some unknown reason we cannot move the downloaded upgrade file to execution location! "
+    "Please see the section on updates in the help file for information...";
+inline constexpr char kUpdateCannotStart[] = "For some reason we cannot execute the software upgrade!";
+
+// The box shown while the installer downloads.
+inline constexpr char kDownloadingCaption[] = "Downloading...";
+inline constexpr char kDownloadingText[] =
+    "Your update is being downloaded. This may take a few minutes or a few seconds depending on your "
+    "connection.";
+inline constexpr char kDownloadingWait[] = "Please wait...";
+// Bytes received so far, and of how many when the server says (%s: sizes
+// such as "1.2 MB").
+inline constexpr char kDownloadedFormat[] = "%s received";
+inline constexpr char kDownloadedOfFormat[] = "%s of %s received";
+
+}  // namespace txt
+
+// ---- Export, text dump, author and member IDs, Edit and Tools menus, help ----
+namespace txt {
+
+// The Tools menu, where the author message sends the user.
+inline constexpr char kMenuTools[] = "&Tools";
+inline constexpr char kItemAuthorEditMode[] = "Author Edit Mode...";
+inline constexpr char kItemAuthorIdSetup[] = "Author ID Setup...";
+inline constexpr char kItemMemberIdList[] = "Member ID List...";
+inline constexpr char kItemTextDump[] = "Text Dump to Desktop";
+inline constexpr char kPromptAuthorIdSetup[] = "QMN Author ID setup";
+inline constexpr char kPromptMemberIdList[] = "Displays all characters and their ID numbers";
+inline constexpr char kPromptTextDump[] =
+    "Write every field of every character to TovikFileTextDump.txt on the desktop";
+
+// Author edit mode
+inline constexpr char kAuthorMessage[] =
+    "Make sure to visit the Tool Section and fill out your information.\n"
+    "Failing to do so will cause new characters to not be entered under your name.";
+inline constexpr char kAuthorMessageCaption[] = "IMPORTANT!";
+
+// The author ID dialog
+inline constexpr char kAuthorIdCaption[] = "QMN Author ID";
+inline constexpr char kAuthorNameLabel[] = "Author Name:";
+inline constexpr char kAuthorIdLabel[] = "Author ID:";
+inline constexpr char kAuthorIdNote[] =
+    "The ID max is 5 so don't worry if it stops at 5 letters, the ID is not editable but is rather created "
+    "from the Author name, using the first 5 letters.";
+inline constexpr char kAuthorNameCharsMessage[] =
+    "The author name contains characters that cannot be stored. Please remove or replace them.";
+
+// The member ID list: one line per character, "ID - First Last".
+inline constexpr char kMemberIdsCaption[] = "Clan Member IDs";
+inline constexpr char kMemberIdSeparator[] = " - ";
+
+// Export and text dump
+inline constexpr char kExportDialogTitle[] = "Export";
+inline constexpr char kExportExtension[] = ".txt";
+inline constexpr char kTextDumpFileName[] = "TovikFileTextDump.txt";
+// %s is the file's full path.
+inline constexpr char kExportFailedFormat[] = "The character list was not exported: \"%s\" could not be written.";
+inline constexpr char kExportFailedCaption[] = "Export Characters";
+inline constexpr char kTextDumpFailedFormat[] = "The text dump was not written: \"%s\" could not be written.";
+inline constexpr char kTextDumpFailedCaption[] = "Text Dump";
+// The name chosen for the export names the open character file; %s is its name.
+inline constexpr char kExportOverRosterFormat[] =
+    "\"%s\" is the character file that is open. Please choose another name for the export.";
+// ".txt" was added to the name chosen, and that file exists; %s is its name.
+inline constexpr char kReplaceFileFormat[] = "A file named \"%s\" already exists. Do you want to replace it?";
+
+// Help
+inline constexpr char kHelpBookFile[] = "TVKRHelp.htb";
+inline constexpr char kHelpNotFound[] = "TVKR Help file not found.";
+inline constexpr char kHelpNotFoundCaption[] = "Missing Help File";
+// The help window's title; %s is the title of the page shown.
+inline constexpr char kHelpTitleFormat[] = "TVKR Help - %s";
+
+}  // namespace txt

@@ -100,5 +100,6 @@
 #define IDC_AUTHOR_PREFIX       1002   // AuthorID
 #define IDC_MEMBER_LIST         1000   // MemberIDDisplay
 #define IDC_WEB_SEARCH_TEXT     1001   // CWebSearch
+#define IDC_DOWNLOADED          1002   // downloadingBox: bytes received so far
 #define IDC_EXPORT_FIRST        1024   // ExportingOptions: 1024..1035
 #define IDC_EXPORT_LAST         1035

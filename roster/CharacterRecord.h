@@ -123,6 +123,9 @@ public:
     }
 
 private:
+    // The roster's own store hands out records with the display name it kept.
+    friend class RecordStore;
+
     std::string m_firstName;
     std::string m_middleName;
     std::string m_lastName;

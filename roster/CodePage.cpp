@@ -45,7 +45,10 @@ constexpr char32_t kHigh[32] = {
 
 }  // namespace
 
-unsigned char ToLower(unsigned char c) { return kCase.lower[c]; }
+namespace detail {
+const std::array<unsigned char, 256> kLower = kCase.lower;
+}
+
 unsigned char ToUpper(unsigned char c) { return kCase.upper[c]; }
 
 std::string Lower(std::string_view s) {
@@ -58,6 +61,15 @@ std::string Upper(std::string_view s) {
     std::string out(s.size(), '\0');
     for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(kCase.upper[static_cast<unsigned char>(s[i])]);
     return out;
+}
+
+std::string ListSortKey(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c != '\'') key.push_back(static_cast<char>(kCase.lower[c]));
+    }
+    return key;
 }
 
 char32_t ToUnicode(unsigned char c) {

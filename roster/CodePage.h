@@ -2,15 +2,24 @@
 // Windows-1252 text helpers. Roster strings hold Windows-1252 bytes exactly as
 // the files store them; case mapping uses our own table so the result never
 // depends on the C locale of the machine.
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace cp1252 {
 
-unsigned char ToLower(unsigned char c);
+namespace detail {
+extern const std::array<unsigned char, 256> kLower;
+}
+
+// Inline: searches and sorts look up every byte of every name.
+inline unsigned char ToLower(unsigned char c) { return detail::kLower[c]; }
 unsigned char ToUpper(unsigned char c);
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
+// The order of a sorted list box: case and apostrophes do not count. Lines
+// compare by this key, byte by byte.
+std::string ListSortKey(std::string_view text);
 
 // Unicode code point of a Windows-1252 byte; 0 for the five unassigned bytes
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D).

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "FilePaths.h"
@@ -226,7 +228,18 @@ FileStamp StampOf(const std::string& path) {
     return StampFromStat(st);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const FileStamp sa = StampOf(a), sb = StampOf(b);
+    return sa.exists && sb.exists && sa.device == sb.device && sa.inode == sb.inode;
+}
+
+namespace {
+
+// Reads the whole regular file at `path` into `buffer`: Reserve(n) makes room
+// for n bytes keeping the first `used`, Data() is where they go.
+template <class Buffer>
+bool ReadAll(const std::string& path, Buffer& buffer, size_t& size, FileStamp* stamp) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be
     // refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -239,12 +252,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
     }
     // Sized from the file, one byte more to see the end at once; grown in
     // case the file grew meanwhile.
-    out.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    bool ok = buffer.Reserve(capacity, 0);
     size_t used = 0;
-    bool ok = true;
-    for (;;) {
-        if (used == out.size()) out.resize(out.size() * 2);
-        const ssize_t r = ::read(fd, out.data() + used, out.size() - used);
+    while (ok) {
+        if (used == capacity && !(ok = buffer.Reserve(capacity *= 2, used))) break;
+        const ssize_t r = ::read(fd, buffer.Data() + used, capacity - used);
         if (r < 0) {
             if (errno == EINTR) continue;
             ok = false;
@@ -254,9 +267,49 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
         used += static_cast<size_t>(r);
     }
     ::close(fd);
-    out.resize(ok ? used : 0);
+    size = ok ? used : 0;
     if (ok && stamp) *stamp = StampFromStat(st);
     return ok;
+}
+
+struct StringBuffer {
+    std::string& out;
+    bool Reserve(size_t capacity, size_t) {
+        out.resize(capacity);
+        return true;
+    }
+    char* Data() { return out.data(); }
+};
+
+// Not filled before the read fills it: a roster of 100 MB would otherwise be
+// written twice.
+struct RawBuffer {
+    std::shared_ptr<char[]>& out;
+    bool Reserve(size_t capacity, size_t used) {
+        std::shared_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+        if (!bigger) return false;
+        if (used) std::memcpy(bigger.get(), out.get(), used);
+        out = std::move(bigger);
+        return true;
+    }
+    char* Data() { return out.get(); }
+};
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
+    StringBuffer buffer{out};
+    size_t size = 0;
+    const bool ok = ReadAll(path, buffer, size, stamp);
+    out.resize(size);
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::shared_ptr<char[]>& out, size_t& size, FileStamp* stamp) {
+    RawBuffer buffer{out};
+    if (ReadAll(path, buffer, size, stamp)) return true;
+    out.reset();
+    return false;
 }
 
 // ------------------------------------------------------------ ReplacementFile

@@ -3,6 +3,7 @@
 // program holds on the roster it has open.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,18 @@ struct FileStamp {
 // The stamp of the file `path` names, through symbolic links; `exists` is
 // false when there is none.
 FileStamp StampOf(const std::string& path);
+// Both names lead to one existing file (the same name, or the same device and
+// inode).
+bool SameFile(const std::string& a, const std::string& b);
 
 // Reads the whole file into `out`. Only a regular file is read: a folder, a
 // device (/dev/zero), a FIFO or a socket is refused at once, without waiting
 // for a writer. False when the file cannot be opened or read, or is not a
 // regular file. `stamp`, when given, receives the stamp of what was read.
 bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp = nullptr);
+// The same into a new buffer, which the read alone fills; `size` receives
+// the bytes read. False also when no memory is left for the file.
+bool ReadWholeFile(const std::string& path, std::shared_ptr<char[]>& out, size_t& size, FileStamp* stamp = nullptr);
 
 // How a ReplacementFile puts the new contents in place.
 enum class ReplaceMethod {

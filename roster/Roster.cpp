@@ -1,6 +1,8 @@
 #include "Roster.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <deque>
 #include <numeric>
 #include <string_view>
@@ -9,18 +11,13 @@
 #include "Backups.h"
 #include "CodePage.h"
 #include "FileIo.h"
+#include "MakeRoom.h"
 #include "RosterFile.h"
 
 namespace {
 
 constexpr char kNa[] = "n/a";
 constexpr char kNaUpper[] = "N/A";
-
-// An empty, "n/a" or "N/A" nick name is shown as the first name.
-const std::string& NickOrFirst(const CharacterRecord& r) {
-    const std::string& nick = r.NickNameRef();
-    return nick.empty() || nick == kNa || nick == kNaUpper ? r.FirstNameRef() : nick;
-}
 
 // True when the lower-cased `key` is a prefix of a + b, ignoring case. Compares
 // in place: search-as-you-type runs this four times per character per keystroke.
@@ -51,15 +48,6 @@ bool JoinedIsNa(std::string_view a, std::string_view b) {
     return j == kNa || j == kNaUpper;
 }
 
-std::string SortKey(std::string_view text) {
-    std::string key;
-    key.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c != '\'') key.push_back(static_cast<char>(cp1252::ToLower(c)));
-    }
-    return key;
-}
-
 // Counts marked indexes in a range, for the sort below.
 class Fenwick {
 public:
@@ -79,22 +67,76 @@ private:
     std::vector<size_t> m_tree;
 };
 
+// Versions are never reused, by any roster of the run: equal versions mean
+// equal names and numbers.
+uint64_t NextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+// The display form of a search mode (the story mode lists last name first).
+int32_t FormForMode(int32_t mode) {
+    return mode == kSearchFirstName || mode == kSearchNickName ? mode : kSearchLastName;
+}
+
+DisplayForm DisplayFormOf(int32_t form) {
+    switch (form) {
+        case kSearchFirstName: return DisplayForm::FirstLast;
+        case kSearchNickName: return DisplayForm::NickLast;
+        default: return DisplayForm::LastFirst;
+    }
+}
+
+// Longer logs are dropped: following that many changes costs about what a
+// rebuild does.
+constexpr size_t kMaxLoggedChanges = 1 << 16;
+
 }  // namespace
+
+// ------------------------------------------------------------------ records
+
+void Roster::RecordChanged(size_t index) {
+    m_version = NextVersion();
+    if (m_changes.size() >= kMaxLoggedChanges) return AllChanged();
+    m_changes.push_back({m_version, static_cast<uint32_t>(index)});
+}
+
+void Roster::AllChanged() {
+    m_version = NextVersion();
+    m_changesBase = m_version;
+    m_changes.clear();
+}
+
+void Roster::AppendRecord(const CharacterRecord& record) {
+    m_records.Append(record);
+    if (m_names.Covers(m_records.size() - 1)) m_names.Set(m_records, m_records.size() - 1);
+    RecordChanged(m_records.size() - 1);
+}
 
 void Roster::ReplaceRecord(const CharacterRecord& record, size_t index) {
     if (index >= m_records.size()) return;
+    // Only names and numbers make the list's lines.
+    bool renamed = false;
+    for (RecordField f : {RecordField::FirstName, RecordField::LastName, RecordField::NickName}) {
+        renamed = renamed || m_records.Field(index, f) != record.Field(f);
+    }
+    const bool listed = renamed || m_records.Number(index) != record.GetNumber();
     // Every member but the display name, which keeps the text the entry was
     // listed under until the list is rebuilt.
-    CharacterRecord& target = m_records[index];
-    for (int f = 0; f < kRecordFieldCount; ++f) target.Field(static_cast<RecordField>(f)) = record.Field(static_cast<RecordField>(f));
-    target.SetNumber(record.GetNumber());
+    m_records.Replace(index, record);
+    if (renamed && m_names.Covers(m_records.size())) m_names.Set(m_records, index);
+    if (listed) RecordChanged(index);
 }
 
 SaveResult Roster::RemoveRecord(size_t index) {
-    if (index < m_records.size()) m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
-    for (size_t i = 0; i < m_records.size(); ++i) m_records[i].SetNumber(static_cast<int32_t>(i + 1));
+    if (index < m_records.size()) m_records.Erase(index);
+    for (size_t i = 0; i < m_records.size(); ++i) m_records.SetNumber(i, static_cast<int32_t>(i + 1));
+    m_names.Invalidate();
+    AllChanged();
     const SaveResult result = Save();
-    m_displayList.clear();
+    m_displayList.m_entries.clear();
+    m_displayList.m_sources.clear();
+    m_shown = kShownBuilt;
     switch (m_displayMode) {
         case kSearchFirstName: BuildFirstLast(); break;
         case kSearchLastName: BuildLastFirst(); break;
@@ -102,6 +144,12 @@ SaveResult Roster::RemoveRecord(size_t index) {
         default: break;  // story mode: the caller rebuilds
     }
     return result;
+}
+
+void Roster::ClearRecords() {
+    m_records.Clear();
+    m_names.Invalidate();
+    AllChanged();
 }
 
 void Roster::SetFilePath(const std::string& path) {
@@ -127,42 +175,118 @@ bool Roster::IsMasterPath(const std::string& path) {
 
 // ------------------------------------------------------------------ display
 
-Roster::NameForm Roster::FormForMode(int32_t mode) {
-    if (mode == kSearchFirstName) return NameForm::FirstLast;
-    if (mode == kSearchNickName) return NameForm::NickLast;
-    return NameForm::LastFirst;
+void DisplayList::Restart(uint64_t version) {
+    m_version = m_base = version;
+    m_updates.clear();
+    m_changed.clear();
 }
 
-void Roster::AddEntry(size_t& used, CharacterRecord& record, NameForm form) {
-    switch (form) {
-        case NameForm::FirstLast: record.SetDisplayName(record.FirstNameRef(), record.LastNameRef()); break;
-        case NameForm::LastFirst: record.SetDisplayName(record.LastNameRef(), record.FirstNameRef()); break;
-        case NameForm::NickLast: record.SetDisplayName(NickOrFirst(record), record.LastNameRef()); break;
+void DisplayList::Record(uint64_t version, const std::vector<uint32_t>& changed) {
+    if (m_changed.size() + changed.size() > kMaxLoggedChanges) return Restart(version);
+    m_updates.push_back({m_version, m_changed.size()});
+    m_changed.insert(m_changed.end(), changed.begin(), changed.end());
+    m_version = version;
+}
+
+bool DisplayList::ChangedSince(uint64_t version, std::vector<uint32_t>& entries) const {
+    if (!m_complete) return false;
+    if (version == m_version) return true;
+    size_t first = 0;
+    if (version != m_base) {
+        const auto update = std::find_if(m_updates.begin(), m_updates.end(),
+                                         [version](const Update& u) { return u.from == version; });
+        if (update == m_updates.end()) return false;
+        first = update->first;
     }
-    const std::string& text = record.DisplayNameRef();
-    if (used < m_displayList.size()) {
-        m_displayList[used].m_text.assign(text);
-        m_displayList[used].m_number = record.GetNumber();
+    entries.insert(entries.end(), m_changed.begin() + static_cast<std::ptrdiff_t>(first), m_changed.end());
+    return true;
+}
+
+void Roster::SetEntry(DisplayEntry& entry, size_t index, int32_t form) const {
+    entry.m_text.clear();
+    // The name index holds the names side by side: quicker to read than the
+    // records when many lines are made.
+    if (m_names.Covers(m_records.size())) {
+        const NameIndex::Names names = m_names.Get(index);
+        AppendDisplayText(names.first, names.last, names.nick, DisplayFormOf(form), entry.m_text);
     } else {
-        m_displayList.push_back(DisplayEntry{text, record.GetNumber()});
+        m_records.AppendDisplayName(index, DisplayFormOf(form), entry.m_text);
     }
+    entry.m_number = m_records.Number(index);
+}
+
+void Roster::AddEntry(size_t& used, size_t index, int32_t form) {
+    m_records.SetDisplay(index, DisplayFormOf(form));
+    std::vector<DisplayEntry>& entries = m_displayList.m_entries;
+    if (used == entries.size()) {
+        MakeRoom(entries);
+        entries.emplace_back();
+    }
+    SetEntry(entries[used], index, form);
+    if (used == m_displayList.m_sources.size()) m_displayList.m_sources.emplace_back();
+    m_displayList.m_sources[used] = static_cast<uint32_t>(index);
     ++used;
 }
 
-void Roster::EndList(size_t used) {
-    if (used < m_displayList.size()) m_displayList.erase(m_displayList.begin() + static_cast<std::ptrdiff_t>(used), m_displayList.end());
+void Roster::EndList(size_t used, int32_t form) {
+    std::vector<DisplayEntry>& entries = m_displayList.m_entries;
+    if (used < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(used), entries.end());
+    m_displayList.m_sources.resize(used);
+    m_displayList.m_form = form;
+    m_displayList.m_complete = false;
+    m_displayList.m_version = m_version;
+    m_shown = kShownBuilt;
 }
 
-void Roster::BuildAll(NameForm form) {
-    m_displayList.reserve(m_records.size());
-    size_t used = 0;
-    for (CharacterRecord& r : m_records) AddEntry(used, r, form);
-    EndList(used);
+void Roster::BuildAll(int32_t form) {
+    ::DisplayList& list = m_everyone[form];
+    m_shown = form;
+    m_records.SetAllDisplay(DisplayFormOf(form));
+    list.m_form = form;
+    list.m_complete = true;
+    if (list.m_version == m_version) return;
+
+    // The changes since the list was brought up to date, if the log reaches
+    // back that far.
+    auto since = m_changes.begin();
+    bool known = list.m_version == m_changesBase;
+    if (!known) {
+        // Versions grow along the log; one that is not in it comes from
+        // another roster's history.
+        since = std::lower_bound(m_changes.begin(), m_changes.end(), list.m_version,
+                                 [](const Change& c, uint64_t v) { return c.version < v; });
+        known = since != m_changes.end() && since->version == list.m_version;
+        if (known) ++since;
+    }
+    std::vector<DisplayEntry>& entries = list.m_entries;
+    if (known && entries.size() <= m_records.size()) {
+        std::vector<uint32_t> changed;
+        for (auto c = since; c != m_changes.end(); ++c) {
+            const size_t index = c->record;
+            if (index < entries.size()) {
+                SetEntry(entries[index], index, form);
+                changed.push_back(static_cast<uint32_t>(index));
+            }
+        }
+        // Records added since; their changes above were of entries not made yet.
+        for (size_t index = entries.size(); index < m_records.size(); ++index) {
+            MakeRoom(entries);
+            SetEntry(entries.emplace_back(), index, form);
+            changed.push_back(static_cast<uint32_t>(index));
+        }
+        list.Record(m_version, changed);
+        return;
+    }
+    // After a Load or a Delete: the names, for this and for search.
+    if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
+    entries.resize(m_records.size());
+    for (size_t i = 0; i < entries.size(); ++i) SetEntry(entries[i], i, form);
+    list.Restart(m_version);
 }
 
-void Roster::BuildFirstLast() { BuildAll(NameForm::FirstLast); }
-void Roster::BuildLastFirst() { BuildAll(NameForm::LastFirst); }
-void Roster::BuildNickLast() { BuildAll(NameForm::NickLast); }
+void Roster::BuildFirstLast() { BuildAll(kSearchFirstName); }
+void Roster::BuildLastFirst() { BuildAll(kSearchLastName); }
+void Roster::BuildNickLast() { BuildAll(kSearchNickName); }
 
 void Roster::SearchByName(const std::string& text) {
     // Spaces and commas are left out, so "john smith", "john,smith" and
@@ -172,21 +296,31 @@ void Roster::SearchByName(const std::string& text) {
     for (unsigned char c : text) {
         if (c != ' ' && c != ',') key.push_back(static_cast<char>(cp1252::ToLower(c)));
     }
-    const NameForm form = FormForMode(m_displayMode);
+    const int32_t form = FormForMode(m_displayMode);
+    // Nothing to look for: everyone, which the list of everyone already is.
+    if (key.empty()) return BuildAll(form);
     size_t used = 0;
-    for (CharacterRecord& r : m_records) {
-        const std::string& first = r.FirstNameRef();
-        const std::string& last = r.LastNameRef();
-        const std::string& nick = r.NickNameRef();
-        // A joined nick key that is just "n/a" stands for the first name,
-        // whose keys are tried anyway.
-        const bool match = KeyStarts(first, last, key) || KeyStarts(last, first, key) ||
-                           (!JoinedIsNa(nick, last) && KeyStarts(nick, last, key)) ||
-                           (!JoinedIsNa(last, nick) && KeyStarts(last, nick, key));
-        if (match) AddEntry(used, r, form);
+    if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
+    if (m_names.Covers(m_records.size())) {
+        m_found.clear();
+        m_names.Find(key, m_found);
+        for (uint32_t i : m_found) AddEntry(used, i, form);
+    } else {
+        // Names too large for the index.
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            const std::string_view first = m_records.Field(i, RecordField::FirstName);
+            const std::string_view last = m_records.Field(i, RecordField::LastName);
+            const std::string_view nick = m_records.Field(i, RecordField::NickName);
+            // A joined nick key that is just "n/a" stands for the first name,
+            // whose keys are tried anyway.
+            const bool match = KeyStarts(first, last, key) || KeyStarts(last, first, key) ||
+                               (!JoinedIsNa(nick, last) && KeyStarts(nick, last, key)) ||
+                               (!JoinedIsNa(last, nick) && KeyStarts(last, nick, key));
+            if (match) AddEntry(used, i, form);
+        }
     }
     if (used == 0) return BuildLastFirst();
-    EndList(used);
+    EndList(used, form);
 }
 
 void Roster::FilterByStory(const std::string& text, bool several) {
@@ -206,28 +340,29 @@ void Roster::FilterByStory(const std::string& text, bool several) {
     }
     size_t used = 0;
     for (std::string_view name : names) {
-        for (CharacterRecord& r : m_records) {
-            if (LowerEquals(r.Field(RecordField::OriginalStory), name)) AddEntry(used, r, NameForm::LastFirst);
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (LowerEquals(m_records.Field(i, RecordField::OriginalStory), name)) AddEntry(used, i, kSearchLastName);
         }
     }
-    EndList(used);
+    EndList(used, kSearchLastName);
 }
 
 size_t Roster::FindDisplayEntry(const std::string& text) const {
-    for (size_t i = 0; i < m_displayList.size(); ++i) {
-        if (m_displayList[i].m_text == text) return i;
+    const ::DisplayList& list = DisplayList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].m_text == text) return i;
     }
-    return m_displayList.size();
+    return list.size();
 }
 
 std::vector<std::string> Roster::CollectStories() const {
     std::vector<std::string> stories;
     std::unordered_set<std::string> seen;
-    for (const CharacterRecord& r : m_records) {
-        const std::string& story = r.Field(RecordField::OriginalStory);
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const std::string_view story = m_records.Field(i, RecordField::OriginalStory);
         std::string lowered = cp1252::Lower(story);
         if (lowered == kNa) continue;
-        if (seen.insert(std::move(lowered)).second) stories.push_back(story);
+        if (seen.insert(std::move(lowered)).second) stories.emplace_back(story);
     }
     return stories;
 }
@@ -246,10 +381,22 @@ std::vector<std::string> Roster::CollectStories() const {
 // entry that comes after the first turns the queue by one (front to back),
 // and each further entry with key k joins at the back.
 void Roster::SortDisplayList() {
-    const size_t n = m_displayList.size();
+    // A list of everyone stays as it is built: the sorted one is a copy.
+    if (m_shown != kShownBuilt) {
+        const ::DisplayList& everyone = m_everyone[m_shown];
+        m_displayList.m_entries = everyone.m_entries;
+        m_displayList.m_sources.resize(everyone.size());
+        std::iota(m_displayList.m_sources.begin(), m_displayList.m_sources.end(), 0u);
+        m_displayList.m_form = everyone.m_form;
+        m_displayList.m_version = everyone.m_version;
+        m_shown = kShownBuilt;
+    }
+    m_displayList.m_complete = false;
+    std::vector<DisplayEntry>& entries = m_displayList.m_entries;
+    const size_t n = entries.size();
     if (n < 2) return;
     std::vector<std::string> keys(n);
-    for (size_t i = 0; i < n; ++i) keys[i] = SortKey(m_displayList[i].m_text);
+    for (size_t i = 0; i < n; ++i) keys[i] = cp1252::ListSortKey(entries[i].m_text);
     std::vector<size_t> byKey(n);
     std::iota(byKey.begin(), byKey.end(), size_t{0});
     std::stable_sort(byKey.begin(), byKey.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
@@ -279,24 +426,35 @@ void Roster::SortDisplayList() {
     }
 
     std::vector<DisplayEntry> sorted;
+    std::vector<uint32_t> sources;
     sorted.reserve(n);
-    for (size_t i : order) sorted.push_back(std::move(m_displayList[i]));
-    m_displayList = std::move(sorted);
+    sources.reserve(n);
+    for (size_t i : order) {
+        sorted.push_back(std::move(entries[i]));
+        sources.push_back(m_displayList.m_sources[i]);
+    }
+    entries = std::move(sorted);
+    m_displayList.m_sources = std::move(sources);
 }
 
 // -------------------------------------------------------------------- files
 
 LoadResult Roster::Load() {
     ResetIdentity();
-    std::string bytes;
+    std::shared_ptr<char[]> bytes;
+    size_t size = 0;
     fileio::FileStamp stamp;
-    if (!fileio::ReadWholeFile(m_path, bytes, &stamp)) return LoadResult::CannotOpen;
-    if (!rosterfile::StartsWithCount(bytes)) return LoadResult::NotARoster;
+    if (!fileio::ReadWholeFile(m_path, bytes, size, &stamp)) return LoadResult::CannotOpen;
+    // The store keeps where fields end in 32 bits.
+    if (size > UINT32_MAX) return LoadResult::CannotOpen;
+    if (!rosterfile::StartsWithCount(std::string_view(bytes.get(), size))) return LoadResult::NotARoster;
     m_diskStamp = stamp;
     // Position numbers are taken from the place in the roster, not from the
     // file: the form maps a list line to record number - 1, so a file with
     // odd numbers must never make it index outside the records.
-    rosterfile::LockState lock = rosterfile::ParseAppend(bytes, IsMasterPath(m_path), m_records, true);
+    rosterfile::LockState lock = rosterfile::ParseInto(bytes, size, IsMasterPath(m_path), m_records);
+    m_names.Invalidate();
+    AllChanged();
     m_locked = lock.locked;
     m_loadedPassword = std::move(lock.password);
     return LoadResult::Ok;
@@ -324,4 +482,35 @@ SaveResult Roster::Save() {
     // another program's.
     if (file.Written().exists) m_diskStamp = file.Written();
     return committed ? SaveResult::Ok : SaveResult::Failed;
+}
+
+void Roster::AdoptWrittenFile() {
+    ResetIdentity();
+    bool renumbered = false;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records.Number(i) == static_cast<int32_t>(i + 1)) continue;
+        m_records.SetNumber(i, static_cast<int32_t>(i + 1));
+        renumbered = true;
+    }
+    if (renumbered) AllChanged();
+    const bool master = IsMasterPath(m_path);
+    if (!master && m_records.AnyIds()) {
+        // An ordinary file keeps no IDs.
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (m_records.Field(i, RecordField::Id).empty()) continue;
+            CharacterRecord record = m_records.Get(i);
+            record.SetId(std::string());
+            m_records.Replace(i, record);
+        }
+    }
+    m_records.SetAllDisplay(DisplayForm::None);
+    // The trailer as written, as the reader takes it.
+    if (m_locked) {
+        m_loadedPassword = m_savePassword;
+    } else if (master) {
+        m_locked = true;
+        m_loadedPassword = rosterfile::kMasterPassword;
+    } else {
+        m_loadedPassword = rosterfile::kOpenPassword;
+    }
 }

@@ -5,7 +5,10 @@
 
 #include "AuthorIdentity.h"
 #include "CharacterRecord.h"
+#include "DisplayList.h"
 #include "FileIo.h"
+#include "NameIndex.h"
+#include "RecordStore.h"
 
 namespace fileio {
 class BackupStore;
@@ -48,16 +51,16 @@ public:
 
     // Record collection
     size_t RecordCount() const { return m_records.size(); }
-    CharacterRecord GetRecord(size_t index) const { return m_records[index]; }
+    CharacterRecord GetRecord(size_t index) const { return m_records.Get(index); }
     // Read-only access without a copy, for code that walks every record
-    // (export, dump, the story chooser, the list view's sort cache).
-    const std::vector<CharacterRecord>& Records() const { return m_records; }
-    void AppendRecord(const CharacterRecord& record) { m_records.push_back(record); }
+    // (export, dump, the story chooser).
+    RecordList Records() const { return RecordList(m_records); }
+    void AppendRecord(const CharacterRecord& record);
     void ReplaceRecord(const CharacterRecord& record, size_t index);
     // Removes, renumbers, writes the file and rebuilds the display list by
     // m_displayMode. The result is that of the write.
     SaveResult RemoveRecord(size_t index);
-    void ClearRecords() { m_records.clear(); }
+    void ClearRecords();
     // Points the roster at `path`, which it has not read or written yet.
     void SetFilePath(const std::string& path);
     // Points the roster back at a path it knew, with the stamp it had there
@@ -81,7 +84,7 @@ public:
     // Ascending by text lower-cased with apostrophes left out. Entries with
     // equal keys end where the list's classic exchange sort leaves them.
     void SortDisplayList();
-    const std::vector<DisplayEntry>& DisplayList() const { return m_displayList; }
+    const ::DisplayList& DisplayList() const { return m_shown == kShownBuilt ? m_displayList : m_everyone[m_shown]; }
     // Original stories, skipping "n/a" in any case, first spelling kept.
     std::vector<std::string> CollectStories() const;
 
@@ -100,6 +103,13 @@ public:
     // (ChangedOnDisk). With a backup store, the file as it was is kept there
     // before the first write of the run.
     SaveResult Save();
+    // After a Save that returned Ok: makes the roster what reading the file
+    // it has just written would make it (Load after ClearRecords), without
+    // reading it. The records are numbered by their place, lose their IDs
+    // unless the file is a master file, and their display names; the
+    // identity is reset and the lock is the one written (a master file
+    // always reads as locked).
+    void AdoptWrittenFile();
     // The file as this roster last read or wrote it; `exists` is false when
     // the roster has not read or written its path yet (then Save asks
     // nothing of the file on disk).
@@ -123,19 +133,38 @@ public:
     fileio::BackupStore* m_backups = nullptr;
 
 private:
-    // The three texts a display entry can show; see AddEntry.
-    enum class NameForm { FirstLast, LastFirst, NickLast };
-    static NameForm FormForMode(int32_t mode);
-    void BuildAll(NameForm form);
-    // Rebuilds write the display list over its old entries, reusing their
-    // strings (search as you type rebuilds it at every keystroke): AddEntry
-    // sets entry `used` for `record`, stores its text as the display name and
-    // counts it; EndList drops the entries beyond `used`.
-    void AddEntry(size_t& used, CharacterRecord& record, NameForm form);
-    void EndList(size_t used);
+    static constexpr int kShownBuilt = 3;
 
-    std::vector<DisplayEntry> m_displayList;
-    std::vector<CharacterRecord> m_records;
+    // The lists of every character, one per name form, are kept from build to
+    // build and brought up to date with the records that changed since: a
+    // list of everyone is rebuilt only after a Delete or a Load. Searches and
+    // filters write m_displayList, reusing its strings.
+    void BuildAll(int32_t form);
+    // Entry `used` of m_displayList for record `index`, whose display name it
+    // becomes; counts it. EndList drops the entries beyond `used`.
+    void AddEntry(size_t& used, size_t index, int32_t form);
+    void EndList(size_t used, int32_t form);
+    void SetEntry(DisplayEntry& entry, size_t index, int32_t form) const;
+
+    // Every change of a record's names or position number gets a new version;
+    // changes of single records are logged (one past m_changesBase), so that
+    // the lists of everyone can follow them.
+    void RecordChanged(size_t index);
+    void AllChanged();
+
+    ::DisplayList m_displayList;
+    ::DisplayList m_everyone[3];  // by form; valid when its version is known
+    int m_shown = kShownBuilt;    // a form, or kShownBuilt for m_displayList
+    RecordStore m_records;
+    NameIndex m_names;  // for SearchByName; rebuilt when it no longer covers the records
+    std::vector<uint32_t> m_found;
     std::string m_path;
     fileio::FileStamp m_diskStamp;
+    uint64_t m_version = 0;
+    struct Change {
+        uint64_t version;
+        uint32_t record;
+    };
+    uint64_t m_changesBase = 0;
+    std::vector<Change> m_changes;
 };

@@ -37,11 +37,11 @@ void Line(std::string& out, std::string_view text) {
 }
 
 // "n/a" (exactly) leaves a name part out together with its blank.
-std::string NameLine(const CharacterRecord& r) {
+std::string NameLine(const RecordRef& r) {
     std::string line = "Name: ";
-    const std::string& first = r.Field(RecordField::FirstName);
-    const std::string& middle = r.Field(RecordField::MiddleName);
-    const std::string& last = r.Field(RecordField::LastName);
+    const std::string_view first = r.Field(RecordField::FirstName);
+    const std::string_view middle = r.Field(RecordField::MiddleName);
+    const std::string_view last = r.Field(RecordField::LastName);
     if (first != kNa) line.append(first).append(" ");
     if (middle != kNa) line.append(middle).append(" ");
     if (last != kNa) line.append(last);
@@ -60,7 +60,7 @@ SaveResult WriteExport(const Roster& roster, const ExportFlags& flags, const std
     Line(out, path);
     Line(out, kSeparator);
     Line(out, "");
-    for (const CharacterRecord& r : roster.Records()) {
+    for (const RecordRef r : roster.Records()) {
         if (flags[kNameFlag]) Line(out, NameLine(r));
         for (const Block& b : kBlocks) {
             if (!flags[b.flag]) continue;
@@ -81,7 +81,7 @@ SaveResult WriteExport(const Roster& roster, const ExportFlags& flags, const std
 SaveResult Roster::WriteTextDump(const std::string& path) const {
     std::string out;
     Line(out, std::to_string(m_records.size()));
-    for (const CharacterRecord& r : m_records) {
+    for (const RecordRef r : Records()) {
         Line(out, std::to_string(r.GetNumber()));
         // The text fields in RecordField order, the ID included, then the
         // notes closed by 0x02.

@@ -10,11 +10,14 @@
 // byte 0x1A ends the readable data.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CharacterRecord.h"
+
+class RecordStore;
 
 namespace rosterfile {
 
@@ -55,6 +58,9 @@ std::string Serialize(const std::vector<CharacterRecord>& records, bool master, 
 // file cannot give back (pieces before it may have gone to `sink`).
 bool WriteChunks(const std::vector<CharacterRecord>& records, bool master, bool locked, const std::string& password,
                  const std::function<bool(std::string_view)>& sink);
+// The same for a roster's records.
+bool WriteChunks(const RecordStore& records, bool master, bool locked, const std::string& password,
+                 const std::function<bool(std::string_view)>& sink);
 
 // Reads whatever `bytes` holds. Never fails: malformed or truncated data gives
 // the records that could be read (see the .cpp for the exact rules).
@@ -66,6 +72,12 @@ Contents Parse(std::string_view bytes, bool master);
 // number the file gives it.
 LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
                       bool numberByPosition = false);
+
+// The same for a roster: the first `size` bytes of `bytes` are read in place
+// and the records appended to `store` stay there, numbered by their place
+// (the store keeps `bytes` for them). The records of a file of 4 GB or more
+// do not fit the store.
+LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store);
 
 // True when `bytes` can be a roster file: its first line is a count of
 // characters (decimal digits that fit 32 bits, spaces around them allowed),

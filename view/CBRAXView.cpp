@@ -45,21 +45,35 @@ wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
     EVT_MENU(ID_LOCK_FILE, CBRAXView::OnLockFile)
     EVT_MENU(ID_UNLOCK_FILE, CBRAXView::OnUnlockFile)
     EVT_MENU(ID_FILE_OPEN_BACKUP, CBRAXView::OnOpenBackup)
+    EVT_MENU_RANGE(ID_SEARCH_DICTIONARY, ID_SEARCH_GOOGLE, CBRAXView::OnWebSearch)
+    EVT_MENU(ID_SEARCH_THESAURUS, CBRAXView::OnWebSearch)
+    EVT_MENU(ID_CHECK_UPDATES, CBRAXView::OnCheckUpdates)
     EVT_UPDATE_UI(ID_LOCK_FILE, CBRAXView::OnUpdateLockFile)
     EVT_UPDATE_UI(ID_FILE_SAVE, CBRAXView::OnUpdateSave)
     EVT_UPDATE_UI(ID_FILE_SAVE_AS, CBRAXView::OnUpdateSave)
     EVT_UPDATE_UI(ID_UNLOCK_FILE, CBRAXView::OnUpdateUnlockFile)
-    // Commands that are not built yet stay disabled.
-    EVT_UPDATE_UI(ID_FILE_EXPORT, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_EDIT_UNDO, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_EDIT_REDO, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_EDIT_CUT, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_EDIT_COPY, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_EDIT_PASTE, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_HELP_CONTENTS, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_CHECK_UPDATES, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI_RANGE(ID_SEARCH_DICTIONARY, ID_SEARCH_GOOGLE, CBRAXView::OnUpdateNotYetAvailable)
-    EVT_UPDATE_UI(ID_SEARCH_THESAURUS, CBRAXView::OnUpdateNotYetAvailable)
+    EVT_MENU(ID_FILE_EXPORT, CBRAXView::OnFileExport)
+    EVT_MENU(ID_TEXT_DUMP, CBRAXView::OnTextDump)
+    EVT_MENU(ID_EDIT_UNDO, CBRAXView::OnEditCommand)
+    EVT_MENU(ID_EDIT_REDO, CBRAXView::OnEditCommand)
+    EVT_MENU(ID_EDIT_CUT, CBRAXView::OnEditCommand)
+    EVT_MENU(ID_EDIT_COPY, CBRAXView::OnEditCommand)
+    EVT_MENU(ID_EDIT_PASTE, CBRAXView::OnEditCommand)
+    EVT_UPDATE_UI(ID_EDIT_UNDO, CBRAXView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(ID_EDIT_REDO, CBRAXView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(ID_EDIT_CUT, CBRAXView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(ID_EDIT_COPY, CBRAXView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(ID_EDIT_PASTE, CBRAXView::OnUpdateEditCommand)
+    EVT_CONTEXT_MENU(CBRAXView::OnContextMenu)
+    EVT_MENU(ID_AUTHOR_EDIT_MODE, CBRAXView::OnAuthorEditMode)
+    EVT_MENU(ID_AUTHOR_ID_SETUP, CBRAXView::OnAuthorIdSetup)
+    EVT_MENU(ID_MEMBER_ID_LIST, CBRAXView::OnMemberIdList)
+    EVT_MENU(ID_ZIP_CLAN_FILE, CBRAXView::OnInertCommand)
+    EVT_MENU(ID_EDIT_CHARACTER_ID, CBRAXView::OnInertCommand)
+    EVT_MENU(ID_INTEGRATION, CBRAXView::OnInertCommand)
+    EVT_MENU(ID_QMN_WIKI, CBRAXView::OnInertCommand)
+    EVT_MENU(ID_STORY_DESCRIPTIONS, CBRAXView::OnInertCommand)
+    EVT_MENU(ID_HELP_CONTENTS, CBRAXView::OnHelp)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -73,6 +87,7 @@ bool IsBlankLine(const std::string& text) { return text.empty() || text == " "; 
 CBRAXView::CBRAXView(wxWindow* parent, CBRAXDoc* doc) : wxPanel(parent, wxID_ANY), m_doc(doc) {
     m_doc->AttachView(this);
     CreateControls();
+    AttachFieldHistories();
 }
 
 Roster& CBRAXView::roster() { return m_doc->m_roster; }
@@ -177,8 +192,13 @@ void CBRAXView::ClearFields() {
 // a field the user leaves alone is read back as exactly those bytes.
 void CBRAXView::ShowField(int index, const std::string& bytes) {
     wxTextCtrl* field = FieldCtrl(index);
-    field->ChangeValue(FieldTextFromRoster(bytes, index == kNotesIndex));
+    // Setting a control's text lays it out and repaints it: only when it
+    // differs (every keystroke of a search shows a character).
+    const wxString text = FieldTextFromRoster(bytes, index == kNotesIndex);
+    if (field->GetValue() != text) field->ChangeValue(text);
     m_shown[index] = ShownField{field->GetValue(), bytes};
+    // Undo must never bring back another character's text.
+    ResetHistory(field);
 }
 
 void CBRAXView::ShowRecord(const CharacterRecord& record) {
@@ -202,7 +222,10 @@ bool CBRAXView::ReadFields(CharacterRecord& record) {
 
 void CBRAXView::SetCount(size_t count) { m_count->SetLabel(wxString::Format("%zu", count)); }
 
-void CBRAXView::SetSearchText(const std::string& text) { m_searchText->ChangeValue(FromCp1252(text)); }
+void CBRAXView::SetSearchText(const std::string& text) {
+    m_searchText->ChangeValue(FromCp1252(text));
+    ResetHistory(m_searchText);
+}
 
 std::string CBRAXView::GetSearchText() const { return SearchTextToRoster(m_searchText->GetValue()); }
 
@@ -307,13 +330,11 @@ void CBRAXView::OnCharacterDblClk(wxCommandEvent&) { ShowSelectedCharacter(); }
 // Selects the line of the character with position number `number`, shows it
 // and scrolls it into view.
 void CBRAXView::SelectCharacter(int32_t number) {
-    for (size_t line = 0; line < m_characterList->LineCount(); ++line) {
-        if (m_characterList->GetLine(line).number != number) continue;
-        m_characterList->SetSelection(static_cast<int>(line));
-        if (!m_characterList->IsVisible(line)) m_characterList->ScrollToRow(line);
-        ShowSelectedCharacter();
-        return;
-    }
+    const int line = m_characterList->FindNumber(number);
+    if (line == wxNOT_FOUND) return;
+    m_characterList->SetSelection(line);
+    if (!m_characterList->IsVisible(line)) m_characterList->ScrollToRow(line);
+    ShowSelectedCharacter();
 }
 
 // Delete and Enter in the list do what the Delete and Edit buttons do, where
@@ -344,4 +365,3 @@ void CBRAXView::SetEditButtons(bool locked) {
     if (!locked) roster().m_locked = false;
 }
 
-void CBRAXView::OnUpdateNotYetAvailable(wxUpdateUIEvent& event) { event.Enable(false); }

@@ -1,10 +1,13 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/panel.h>
 
 #include "CharacterRecord.h"
+#include "FieldHistory.h"
 #include "FieldText.h"
 
 class CBRAXDoc;
@@ -16,6 +19,9 @@ struct DuRect;
 class Roster;
 enum class SaveResult;
 class wxButton;
+class wxContextMenuEvent;
+class wxHtmlHelpController;
+class wxMenu;
 class wxListBox;
 class wxMouseEvent;
 class wxStaticText;
@@ -29,6 +35,7 @@ class wxUpdateUIEvent;
 class CBRAXView : public wxPanel {
 public:
     CBRAXView(wxWindow* parent, CBRAXDoc* doc);
+    ~CBRAXView() override;
 
     // The first update, after the document is new or a file was opened.
     void OnInitialUpdate();
@@ -61,6 +68,9 @@ public:
     void OnSearchByChange();
     void OnSearchTextChange();
     void OnReset();
+    // Reset without showing the first character: for commands that show
+    // the one they changed.
+    void ListEveryone();
     void OnDocumentedStories();
     void OnFileNew();
     void OnFileOpen();
@@ -69,6 +79,31 @@ public:
     void OnLockFile();
     void OnUnlockFile();
     void OnOpenBackup();
+    // Web search: `kind` 0 dictionary, 1 Wikipedia, 2 Google, 3 thesaurus.
+    void OnWebSearch(int kind);
+    void OnCheckUpdates();
+    // Export and text dump (view/ExportCommands.cpp).
+    void OnFileExport();
+    void OnTextDump();
+    // The Edit menu and the context menu, on the focused field
+    // (view/EditCommands.cpp).
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    // The Tools menu (view/ToolsCommands.cpp).
+    void OnAuthorEditMode();
+    void OnAuthorIdSetup();
+    void OnMemberIdList();
+    // Help (view/HelpCommands.cpp).
+    void OnHelp();
+
+    // Chooses a command from the context menu: the popup, or in tests a
+    // stand-in. Returns the command, or wxID_NONE. Returns the chooser that
+    // was in place; an empty function restores the popup.
+    using PopupChooser = std::function<int(wxWindow& owner, wxMenu& menu)>;
+    static PopupChooser SetPopupChooser(PopupChooser chooser);
 
     CBRAXDoc* GetDocument() const { return m_doc; }
     CharacterListBox* GetCharacterList() const { return m_characterList; }
@@ -130,6 +165,9 @@ private:
     void RebuildByDisplayMode();
 
     // Reading
+    // The name of the file at `path`, for messages.
+    static wxString FileNameOf(const std::string& path);
+    bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path);
     bool ChooseFile(bool save, wxString& name, wxString& path);
     bool ReadRoster(const std::string* path);
     bool LoadAndShow(const wxString& name, const wxString& path, bool readOnly);
@@ -182,10 +220,11 @@ private:
     void OnLockFile(wxCommandEvent&) { OnLockFile(); }
     void OnUnlockFile(wxCommandEvent&) { OnUnlockFile(); }
     void OnOpenBackup(wxCommandEvent&) { OnOpenBackup(); }
+    void OnWebSearch(wxCommandEvent& event);
+    void OnCheckUpdates(wxCommandEvent&) { OnCheckUpdates(); }
     void OnUpdateLockFile(wxUpdateUIEvent& event);
     void OnUpdateSave(wxUpdateUIEvent& event);
     void OnUpdateUnlockFile(wxUpdateUIEvent& event);
-    void OnUpdateNotYetAvailable(wxUpdateUIEvent& event);
 
     CBRAXDoc* m_doc;
     CharacterListBox* m_characterList = nullptr;  // 1000
@@ -207,6 +246,38 @@ private:
     wxTextCtrl* m_searchText = nullptr;           // 1048
     wxStaticText* m_count = nullptr;              // 1052
     wxStaticText* m_countLabel = nullptr;
+
+    // ---- Export, Edit, Tools and Help commands
+    bool ChooseExportFile(wxString& path);
+    bool ConfirmReplaceAddedName(const wxString& path);
+    void AttachFieldHistories();
+    void ResetHistory(wxTextCtrl* field);
+    wxTextCtrl* FocusedText() const;
+    FieldHistory* HistoryOf(const wxTextCtrl* field);
+    bool CanEdit(int command);
+    void ApplyHistory(wxTextCtrl* field, const FieldHistory::Change& change);
+    void EditAsOneStep(wxTextCtrl* field, const std::function<void()>& edit);
+    void RunEditCommand(int command);
+    void ShowAuthorOutcome(bool author);
+    void OnFileExport(wxCommandEvent&) { OnFileExport(); }
+    void OnTextDump(wxCommandEvent&) { OnTextDump(); }
+    void OnEditCommand(wxCommandEvent& event);
+    void OnUpdateEditCommand(wxUpdateUIEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnAuthorEditMode(wxCommandEvent&) { OnAuthorEditMode(); }
+    void OnAuthorIdSetup(wxCommandEvent&) { OnAuthorIdSetup(); }
+    void OnMemberIdList(wxCommandEvent&) { OnMemberIdList(); }
+    // The commands that have a handler but do nothing.
+    void OnInertCommand(wxCommandEvent&) {}
+    void OnHelp(wxCommandEvent&) { OnHelp(); }
+
+    FieldHistory m_history[15];      // Undo and Redo of each field, then the search box
+    bool m_applyingHistory = false;  // an Undo or Redo is putting its text in
+    struct HelpDeleter {
+        void operator()(wxHtmlHelpController* help) const;
+    };
+    std::unique_ptr<wxHtmlHelpController, HelpDeleter> m_help;
+    wxString m_helpBook;             // the book m_help has
 
     wxDECLARE_EVENT_TABLE();
 };

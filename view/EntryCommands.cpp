@@ -79,9 +79,7 @@ bool CBRAXView::CommitNewCharacter() {
     // Read again because the file had changed: the new character is not in
     // it, but still in the fields, to be saved into what the file holds now.
     if (WriteRoster() == WriteOutcome::Reloaded) return false;
-    r.BuildLastFirst();
-    FillCharacterList();
-    OnReset();
+    ListEveryone();
     SelectCharacter(record.GetNumber());
     return true;
 }
@@ -116,19 +114,10 @@ bool CBRAXView::CommitEditedCharacter() {
     r.ReplaceRecord(record, static_cast<size_t>(id - 1));
     const WriteOutcome outcome = WriteRoster();
     if (outcome == WriteOutcome::Reloaded) return false;  // the edit is still in the fields
-    if (outcome == WriteOutcome::Written) {
-        // Read back what was written, as every edit does; if that fails the
-        // records in memory stay as they are.
-        Roster before = r;
-        r.ClearRecords();
-        if (r.Load() != LoadResult::Ok) {
-            r = before;
-            TvkrMessageBox(txt::kLoadFailed, txt::kLoadCaption, wxOK, this);
-        }
-    }
-    r.BuildLastFirst();
-    FillCharacterList();
-    OnReset();
+    // Every edit leaves the roster as reading back the file it wrote would:
+    // the file holds exactly what was written, so that is done in memory.
+    if (outcome == WriteOutcome::Written) r.AdoptWrittenFile();
+    ListEveryone();  // the search below shows the character
     record.SetDisplayName(record.GetLastName(), record.GetFirstName());
     SetSearchText(record.GetDisplayName());
     OnSearchTextChange();
@@ -206,7 +195,7 @@ bool CBRAXView::ResolvePendingEntry() {
 // edited is looked for as it was when Edit began; when the file no longer
 // holds it, saving the fields adds it instead of replacing someone else.
 void CBRAXView::FollowEditAfterReload() {
-    const std::vector<CharacterRecord>& records = roster().Records();
+    const RecordList records = roster().Records();
     for (size_t i = 0; i < records.size(); ++i) {
         bool same = true;
         for (int f = 0; same && f < kRecordFieldCount; ++f) {

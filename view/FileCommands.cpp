@@ -1,9 +1,7 @@
-// The File and Security menus: writing the roster, New, Open, Save, Save As,
-// Lock File, Unlock File and Open Latest Backup.
+// The File menu: New, Open, the recent files, Save, Save As and Open Latest
+// Backup, and reading a roster into the form.
 #include "CBRAXView.h"
 
-#include <filesystem>
-#include <system_error>
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -13,131 +11,46 @@
 #include "CharacterListBox.h"
 #include "FileIo.h"
 #include "Roster.h"
-#include "RosterFile.h"
 #include "Texts.h"
 #include "app/CBRAXApp.h"
 #include "app/CBRAXDoc.h"
 #include "app/RecentFiles.h"
-#include "dialogs/CTovikLockPack.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 
-namespace {
-
-// The name of the file at `path`, for messages.
-wxString FileNameOf(const std::string& path) { return wxFileName(FromFsPath(path)).GetFullName(); }
-
-// Both names lead to one file.
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    const fileio::FileStamp sa = fileio::StampOf(a), sb = fileio::StampOf(b);
-    return sa.exists && sb.exists && sa.device == sb.device && sa.inode == sb.inode;
-}
-
-// The first of "save.tvkr.bak", "save.tvkr.bak2", "save.tvkr.bak3", ... that
-// is free, so an earlier working file is never written over.
-std::string FreeBackupName(const std::string& path) {
-    std::error_code error;
-    std::string name = path + txt::kBackupSuffix;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, error)); ++n)
-        name = path + txt::kBackupSuffix + std::to_string(n);
-    return name;
-}
-
-// True when the file holds characters worth keeping: anything but nothing or
-// an empty roster.
-bool HoldsCharacters(const std::string& path) {
-    std::string bytes;
-    if (!fileio::ReadWholeFile(path, bytes)) return false;
-    return !bytes.empty() && bytes != rosterfile::Serialize({}, false, false, "");
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Writing
-
-// Writes the roster to its file. A failed write is told to the user and
-// nothing in memory changes; the next Save retries it, and Exit asks.
-CBRAXView::WriteOutcome CBRAXView::WriteRoster() {
-    if (m_doc->m_readOnly) {
-        TvkrMessageBox(txt::kReadOnlySave, txt::kReadOnlyCaption, wxOK | wxICON_INFORMATION, this);
-        return WriteOutcome::Failed;
-    }
-    KeepEarlierWorkFile();
-    return ReportSave(roster().Save());
-}
-
-CBRAXView::WriteOutcome CBRAXView::ReportSave(SaveResult result) {
-    if (result == SaveResult::Ok) {
-        m_doc->m_saveArmed = false;
-        return WriteOutcome::Written;
-    }
-    m_doc->m_saveArmed = true;
-    if (result == SaveResult::ChangedOnDisk) return ResolveChangedOnDisk();
-    TvkrMessageBox(txt::kSaveFailed, txt::kSaveCaption, wxOK | wxICON_ERROR, this);
-    return WriteOutcome::Failed;
-}
-
-// Another program (or another window) changed the file since this window read
-// or wrote it: nothing was written over it. The user reads it again or keeps
-// this window's roster in a new file; either way the change just made is not
-// lost (it stays in memory, or in the fields while adding or editing).
-CBRAXView::WriteOutcome CBRAXView::ResolveChangedOnDisk() {
-    const wxString text = wxString::Format(txt::kChangedOnDiskFormat, FileNameOf(roster().GetFilePath()));
-    const int answer = TvkrMessageBox(text, txt::kChangedOnDiskCaption, wxYES_NO | wxCANCEL | wxICON_WARNING, this,
-                                      {txt::kReloadButton, txt::kSaveAsButton, wxString()});
-    if (answer == wxID_YES) return ReloadRoster() ? WriteOutcome::Reloaded : WriteOutcome::Failed;
-    if (answer == wxID_NO) return SaveRosterAs() ? WriteOutcome::SavedElsewhere : WriteOutcome::Failed;
-    return WriteOutcome::Failed;
-}
-
-// An untitled roster lives in the working file, which an earlier run (or the
-// roster open before New) may have left full of characters. Before this
-// roster first writes it, that file is kept as "save.tvkr.bak" (or the next
-// free "save.tvkr.bakN"), never over an earlier one.
-void CBRAXView::KeepEarlierWorkFile() {
-    if (m_workFileClaimed || m_doc->m_hasFile) return;
-    const std::string& path = roster().GetFilePath();
-    if (path != m_doc->m_workFile) return;
-    m_workFileClaimed = true;
-    // Where it cannot be moved aside, the backup store still keeps a copy
-    // before it is written.
-    std::error_code ignored;
-    if (HoldsCharacters(path)) std::filesystem::rename(path, FreeBackupName(path), ignored);
-}
-
-// The Save command's logic. After Add and Edit the commit has just written
-// the file (and told the user if that failed), so only an untitled roster is
-// asked for a name; the Save command itself writes a named file every time,
-// which also retries a write that failed before.
-void CBRAXView::RunSaveCommand(bool explicitSave) {
-    if (m_doc->m_masterFile) return;
-    if (!m_doc->m_hasFile || m_doc->m_readOnly) {
-        OnFileSaveAs();
-    } else if (explicitSave) {
-        WriteRoster();
-    }
-}
+wxString CBRAXView::FileNameOf(const std::string& path) { return wxFileName(FromFsPath(path)).GetFullName(); }
 
 // ---------------------------------------------------------------------------
 // Reading
 
-// Runs the open or save dialog on the shared file name; false on Cancel.
-bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
-    wxFileName proposed(save ? m_doc->m_fileNameBuffer : wxString());
-    const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dialog(this, save ? txt::kSaveAsDialogTitle : txt::kOpenDialogTitle, proposed.GetPath(),
-                        proposed.GetFullName(), txt::kRosterFileFilter, style);
+// Runs a file dialog that starts with the path last chosen in any of the
+// program's file dialogs (the shared file name), and remembers the path
+// chosen; false on Cancel.
+bool CBRAXView::RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path) {
+    const wxFileName proposed(m_doc->m_fileNameBuffer);
+    wxFileDialog dialog(this, title, proposed.GetPath(), proposed.GetFullName(), filter, style);
     dialog.SetFilterIndex(0);
     if (dialog.ShowModal() != wxID_OK) return false;
     // GTK answers GetPath() only for a dialog that was really shown; the
     // folder and the name are always there.
     wxFileName chosen(dialog.GetPath().empty() ? dialog.GetFilename() : dialog.GetPath());
     if (chosen.IsRelative()) chosen.MakeAbsolute(dialog.GetDirectory());
-    if (save && !chosen.HasExt()) chosen.SetExt(txt::kRosterDefaultExt);
-    name = chosen.GetFullName();
     path = chosen.GetFullPath();
+    m_doc->m_fileNameBuffer = path;
+    return true;
+}
+
+// The open or save dialog of roster files; false on Cancel.
+bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
+    const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (!RunFileDialog(save ? txt::kSaveAsDialogTitle : txt::kOpenDialogTitle, txt::kRosterFileFilter, style, path))
+        return false;
+    wxFileName chosen(path);
+    if (save && !chosen.HasExt()) {
+        chosen.SetExt(txt::kRosterDefaultExt);
+        path = m_doc->m_fileNameBuffer = chosen.GetFullPath();
+    }
+    name = chosen.GetFullName();
     return true;
 }
 
@@ -190,10 +103,12 @@ void CBRAXView::ApplyMasterRules(const wxString& name) {
     const bool masterName = name.length() >= 4 && name.Right(4) == "qmnp";
     m_doc->m_masterFile = masterName;
     if (masterName) r.m_locked = true;
-    for (const CharacterRecord& record : r.Records()) {
-        const std::string fullName =
-            record.GetFirstName() + " " + record.GetMiddleName() + " " + record.GetLastName();
-        if (fullName == "Orlan Wyeth Tarrow" && record.GetOriginalStory() == "Memories") {
+    for (const RecordRef record : r.Records()) {
+        // "first middle last" is "Orlan Wyeth Tarrow" for these three names
+        // only: a blank inside one would make a third blank. Compared in
+        // place, as this runs over every character of a file being opened.
+        if (record.Field(RecordField::FirstName) == "Orlan" && record.Field(RecordField::MiddleName) == "Wyeth" &&
+            record.Field(RecordField::LastName) == "Tarrow" && record.Field(RecordField::OriginalStory) == "Memories") {
             m_doc->m_masterFile = true;
             r.m_locked = true;
             break;
@@ -327,7 +242,7 @@ bool CBRAXView::SaveRosterAs() {
     if (!ChooseFile(true, name, path)) return false;
     Roster& r = roster();
     const std::string fsPath = ToFsPath(path);
-    const bool same = m_doc->m_claim.Holds() && SameFile(fsPath, r.GetFilePath());
+    const bool same = m_doc->m_claim.Holds() && fileio::SameFile(fsPath, r.GetFilePath());
     fileio::FileClaim claim;
     if (!same && claim.Claim(fsPath, fileio::FileClaim::DefaultLockFolder()) ==
                      fileio::FileClaim::Result::HeldElsewhere) {
@@ -377,75 +292,5 @@ void CBRAXView::OnOpenBackup() {
     if (LoadAndShow(FileNameOf(newest), FromFsPath(newest), true)) m_doc->m_claim.Release();
 }
 
-bool CBRAXView::ConfirmExit() {
-    if (!ResolvePendingEntry()) return false;
-    while (m_doc->m_saveArmed) {
-        const wxString text = wxString::Format(txt::kUnwrittenFormat, FileNameOf(roster().GetFilePath()));
-        const int answer = TvkrMessageBox(text, txt::kUnwrittenCaption, wxYES_NO | wxCANCEL | wxICON_WARNING, this,
-                                          {txt::kTryAgainButton, txt::kExitAnywayButton, wxString()});
-        if (answer == wxID_NO) return true;
-        if (answer != wxID_YES) return false;
-        // Tells the user itself when it fails again; then this asks again.
-        if (WriteRoster() == WriteOutcome::Reloaded) return false;  // the user looks at the file first
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// File lock
-
-void CBRAXView::OnLockFile() {
-    if (m_doc->m_readOnly || !ResolvePendingEntry()) return;
-    if (!m_doc->m_hasFile) {
-        TvkrMessageBox(txt::kNoFileToLock, txt::kNoFileToLockCaption, wxOK, this);
-        return;
-    }
-    CTovikLockPack dialog;
-    if (dialog.ShowModal() != wxID_OK) return;
-    Roster& r = roster();
-    const std::string previousPassword = r.m_savePassword;
-    r.m_savePassword = dialog.m_password;
-    r.m_locked = true;
-    const WriteOutcome outcome = WriteRoster();
-    if (outcome == WriteOutcome::Reloaded) return;  // the form shows the file as it is now
-    if (outcome == WriteOutcome::Failed) {
-        r.m_savePassword = previousPassword;
-        r.m_locked = false;
-        return;
-    }
-    // Unlock compares against the password the file carries now.
-    r.m_loadedPassword = dialog.m_password;
-    SetTitleLocked(true);
-    SetEditButtons(true);
-}
-
-void CBRAXView::OnUnlockFile() {
-    if (m_doc->m_readOnly || !ResolvePendingEntry()) return;
-    CTovikLockPack dialog;
-    if (dialog.ShowModal() != wxID_OK) return;
-    Roster& r = roster();
-    if (dialog.m_password != r.m_loadedPassword) {
-        TvkrMessageBox(txt::kInvalidPassword, txt::kInvalidPasswordCaption, wxOK | wxICON_ERROR, this);
-        return;
-    }
-    const std::string previousPassword = r.m_savePassword;
-    r.m_savePassword = dialog.m_password;
-    r.m_locked = false;
-    const WriteOutcome outcome = WriteRoster();
-    if (outcome == WriteOutcome::Reloaded) return;
-    if (outcome == WriteOutcome::Failed) {
-        r.m_savePassword = previousPassword;
-        r.m_locked = true;
-        return;
-    }
-    SetEditButtons(false);
-    EnableEditAndDelete();
-    SetTitleLocked(false);
-}
-
 // Save and Save As do nothing on a master file.
 void CBRAXView::OnUpdateSave(wxUpdateUIEvent& event) { event.Enable(!m_doc->m_masterFile); }
-
-void CBRAXView::OnUpdateLockFile(wxUpdateUIEvent& event) { event.Enable(!m_doc->m_readOnly && !roster().m_locked); }
-
-void CBRAXView::OnUpdateUnlockFile(wxUpdateUIEvent& event) { event.Enable(!m_doc->m_readOnly && roster().m_locked); }

@@ -62,22 +62,28 @@ void CBRAXView::OnSearchTextChange() {
         // An emptied box goes back to every character by last name. Listing
         // them in the current mode first would only be replaced at once.
         OnReset();
+        if (m_characterList->LineCount() > 0) return;  // the first is shown
     } else {
         roster().SearchByName(text);
         FillCharacterList();
     }
+    // The list repaints itself; the fields show the first line's character.
     ShowSelectedCharacter();
-    m_characterList->Refresh();
 }
 
 void CBRAXView::OnReset() {
+    ListEveryone();
+    // Each control repaints what changed in it; the whole form need not.
+    if (m_characterList->LineCount() > 0) ShowSelectedCharacter();
+}
+
+void CBRAXView::ListEveryone() {
     SetSearchMode(kSearchLastName);
     SetSearchText(std::string());
-    SelectSearchBy(kSearchLastName);
+    // Selecting in the one-line list lays it out again: only when it changes.
+    if (m_searchBy->GetSelection() != kSearchLastName) SelectSearchBy(kSearchLastName);
     roster().BuildLastFirst();
     FillCharacterList();
-    if (m_characterList->LineCount() > 0) ShowSelectedCharacter();
-    Refresh();
 }
 
 void CBRAXView::OnDocumentedStories() {

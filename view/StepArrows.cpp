@@ -46,7 +46,7 @@ void StepArrows::OnPaint(wxPaintEvent&) {
     for (int arrow : {-1, 1}) {
         const wxRect half = HalfRect(arrow);
         const bool enabled = IsEnabled() && (arrow < 0 ? m_canUp : m_canDown);
-        int flags = enabled ? 0 : wxCONTROL_DISABLED;
+        int flags = enabled ? 0 : static_cast<int>(wxCONTROL_DISABLED);
         if (enabled && m_pressed == arrow) flags |= wxCONTROL_PRESSED;
         if (enabled && m_hover == arrow) flags |= wxCONTROL_CURRENT;
         wxRendererNative::Get().DrawPushButton(this, dc, half, flags);

@@ -125,6 +125,12 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "    %d Google...\n"
         "    %d Dictionary...\n"
         "    %d Thesaurus...\n"
+        "&Tools\n"
+        "  %d Author Edit Mode...\n"
+        "  %d Author ID Setup...\n"
+        "  %d Member ID List...\n"
+        "  -\n"
+        "  %d Text Dump to Desktop\n"
         "&Help\n"
         "  %d Help...\n"
         "  -\n"
@@ -135,7 +141,8 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,                  //
         ID_LOCK_FILE, ID_UNLOCK_FILE,                                                          //
         ID_DOCUMENTED_STORIES, ID_SEARCH_WIKIPEDIA, ID_SEARCH_GOOGLE, ID_SEARCH_DICTIONARY,    //
-        ID_SEARCH_THESAURUS, ID_HELP_CONTENTS, ID_CHECK_UPDATES, ID_APP_ABOUT);
+        ID_SEARCH_THESAURUS, ID_AUTHOR_EDIT_MODE, ID_AUTHOR_ID_SETUP, ID_MEMBER_ID_LIST, ID_TEXT_DUMP,  //
+        ID_HELP_CONTENTS, ID_CHECK_UPDATES, ID_APP_ABOUT);
     EXPECT_EQ(dump, expected);
 }
 
@@ -148,13 +155,14 @@ TEST_F(MainFrameTest, AcceleratorsMapKeysToCommands) {
     const Case cases[] = {
         {wxMOD_CONTROL, 'N', ID_FILE_NEW},         {wxMOD_CONTROL, 'O', ID_FILE_OPEN},
         {wxMOD_CONTROL, 'S', ID_FILE_SAVE},        {wxMOD_CONTROL, 'Z', ID_EDIT_UNDO},
-        {wxMOD_ALT, WXK_BACK, ID_EDIT_UNDO},       {wxMOD_CONTROL, 'X', ID_EDIT_CUT},
+        {wxMOD_ALT, WXK_BACK, ID_EDIT_UNDO},       {wxMOD_CONTROL, 'Y', ID_EDIT_REDO},
+        {wxMOD_CONTROL | wxMOD_SHIFT, 'Z', ID_EDIT_REDO}, {wxMOD_CONTROL, 'X', ID_EDIT_CUT},
         {wxMOD_SHIFT, WXK_DELETE, ID_EDIT_CUT},    {wxMOD_CONTROL, 'C', ID_EDIT_COPY},
         {wxMOD_CONTROL, WXK_INSERT, ID_EDIT_COPY}, {wxMOD_CONTROL, 'V', ID_EDIT_PASTE},
         {wxMOD_SHIFT, WXK_INSERT, ID_EDIT_PASTE},  {wxMOD_NONE, WXK_F6, ID_NEXT_PANE},
         {wxMOD_SHIFT, WXK_F6, ID_PREV_PANE},
         // Plain typing and keys the table does not name stay with the fields.
-        {wxMOD_NONE, 'N', -1},                     {wxMOD_CONTROL, 'Y', -1},
+        {wxMOD_NONE, 'N', -1},                     {wxMOD_CONTROL, 'Q', -1},
         {wxMOD_NONE, WXK_DELETE, -1},              {wxMOD_NONE, WXK_BACK, -1},
     };
     const wxAcceleratorTable* table = Frame().GetAcceleratorTable();

@@ -35,14 +35,16 @@
 #include <wx/textctrl.h>
 
 #include "GuiTestSupport.h"
+#include "dialogs/AuthorID.h"
 #include "dialogs/CTovikLockPack.h"
 #include "dialogs/ExportingOptions.h"
+#include "dialogs/MemberIDDisplay.h"
 #include "dialogs/UnlockPassword.h"
 #include "dialogs/documentedStories.h"
 #include "platform/Cp1252.h"
 #include "resource.h"
 
-// The part all four expectations share: initialise, fill, press, and judge
+// The part all the expectations share: initialise, fill, press, and judge
 // whether the dialog closed.
 template <class T>
 class TvkrExpectation : public wxExpectModalBase<T> {
@@ -241,4 +243,85 @@ private:
     bool m_set = false;
     Checks m_checks{};
     Checks* m_seen = nullptr;
+};
+
+// The author ID dialog. Typing empties the name and types the new one letter
+// by letter, each letter a change of its own, as a user types.
+template <>
+class wxExpectModal<AuthorID> : public TvkrExpectation<AuthorID> {
+public:
+    // Presses `button` without touching the name.
+    explicit wxExpectModal(int button = wxID_OK) : TvkrExpectation(button) {}
+    // Types `name` in place of the shown one, then presses `button`.
+    explicit wxExpectModal(const wxString& name, int button = wxID_OK)
+        : TvkrExpectation(button), m_type(true), m_typed(name) {}
+
+    // Records the name and the ID the dialog showed when it opened.
+    wxExpectModal Seen(wxString* name, wxString* id) const {
+        wxExpectModal e(*this);
+        e.m_seenName = name;
+        e.m_seenId = id;
+        return e;
+    }
+    // Records the ID field after the name was emptied and after each letter.
+    wxExpectModal IdsWhileTyping(std::vector<wxString>* ids) const {
+        wxExpectModal e(*this);
+        e.m_ids = ids;
+        return e;
+    }
+
+protected:
+    void Fill(AuthorID& dialog) const override {
+        auto* name = wxDynamicCast(dialog.FindWindow(IDC_AUTHOR_NAME), wxTextCtrl);
+        auto* id = wxDynamicCast(dialog.FindWindow(IDC_AUTHOR_PREFIX), wxTextCtrl);
+        ASSERT_TRUE(name && id);
+        EXPECT_FALSE(id->IsEditable()) << "the ID is not for typing";
+        if (m_seenName) *m_seenName = name->GetValue();
+        if (m_seenId) *m_seenId = id->GetValue();
+        if (!m_type) return;
+        name->Clear();  // the user deletes the name
+        if (m_ids) m_ids->assign(1, id->GetValue());
+        for (wxUniChar c : m_typed) {
+            name->AppendText(wxString(c));
+            if (m_ids) m_ids->push_back(id->GetValue());
+        }
+    }
+
+private:
+    bool m_type = false;
+    wxString m_typed;
+    wxString* m_seenName = nullptr;
+    wxString* m_seenId = nullptr;
+    std::vector<wxString>* m_ids = nullptr;
+};
+
+// The member ID list: records what it shows and presses OK, its only button.
+template <>
+class wxExpectModal<MemberIDDisplay> : public TvkrExpectation<MemberIDDisplay> {
+public:
+    wxExpectModal() : TvkrExpectation(wxID_OK) {}
+
+    // The lines in list order, and the line selected (wxNOT_FOUND for none).
+    wxExpectModal Seen(std::vector<wxString>* lines, int* selected) const {
+        wxExpectModal e(*this);
+        e.m_lines = lines;
+        e.m_selected = selected;
+        return e;
+    }
+
+protected:
+    void Fill(MemberIDDisplay& dialog) const override {
+        auto* list = wxDynamicCast(dialog.FindWindow(IDC_MEMBER_LIST), wxListBox);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(dialog.FindWindow(wxID_CANCEL), nullptr) << "the list has OK only";
+        if (m_lines) {
+            m_lines->clear();
+            for (unsigned i = 0; i < list->GetCount(); ++i) m_lines->push_back(list->GetString(i));
+        }
+        if (m_selected) *m_selected = list->GetSelection();
+    }
+
+private:
+    std::vector<wxString>* m_lines = nullptr;
+    int* m_selected = nullptr;
 };

@@ -511,12 +511,9 @@ TEST_F(ViewTest, CommandLineFileOpensThroughTheView) {
     EXPECT_FALSE(FieldsEditable());
 }
 
-TEST_F(ViewTest, LaterCommandsStayDisabled) {
-    for (int id : std::initializer_list<int>{ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_PASTE, ID_HELP_CONTENTS, ID_CHECK_UPDATES,
-                   ID_SEARCH_GOOGLE, ID_SEARCH_THESAURUS}) {
-        EXPECT_FALSE(IsMenuItemEnabled(Frame(), id)) << id;
-    }
-    for (int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DOCUMENTED_STORIES}) {
+TEST_F(ViewTest, CommandsAreEnabled) {
+    for (int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT,
+                                             ID_DOCUMENTED_STORIES, ID_HELP_CONTENTS}) {
         EXPECT_TRUE(IsMenuItemEnabled(Frame(), id)) << id;
     }
 }

@@ -1,0 +1,136 @@
+#include "NameIndex.h"
+
+#include <climits>
+#include <cstring>
+
+#include "CodePage.h"
+#include "MakeRoom.h"
+
+namespace {
+
+constexpr char kNa[] = "n/a";
+constexpr char kNaUpper[] = "N/A";
+constexpr uint64_t kLanes = 0x0001000100010001ull;  // one in each 16-bit lane
+constexpr uint8_t kSkipNickLast = 1;
+constexpr uint8_t kSkipLastNick = 2;
+
+// a + b is exactly "n/a" or "N/A".
+bool JoinedIsNa(std::string_view a, std::string_view b) {
+    if (a.size() + b.size() != 3) return false;
+    char joined[3];
+    std::memcpy(joined, a.data(), a.size());
+    std::memcpy(joined + a.size(), b.data(), b.size());
+    const std::string_view j(joined, 3);
+    return j == kNa || j == kNaUpper;
+}
+
+// The first two bytes of a + b, lower-cased, the first in the low byte (0
+// where a + b is shorter).
+uint64_t Lead(std::string_view a, std::string_view b) {
+    uint64_t lead = 0;
+    int taken = 0;
+    for (std::string_view part : {a, b}) {
+        for (size_t i = 0; i < part.size() && taken < 2; ++i, ++taken) {
+            lead |= static_cast<uint64_t>(cp1252::ToLower(static_cast<unsigned char>(part[i]))) << (8 * taken);
+        }
+    }
+    return lead;
+}
+
+// a + b, lower-cased, starts with `key`.
+bool Starts(std::string_view a, std::string_view b, std::string_view key) {
+    if (a.size() + b.size() < key.size()) return false;
+    const size_t fromA = std::min(a.size(), key.size());
+    for (size_t i = 0; i < fromA; ++i) {
+        if (cp1252::ToLower(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(key[i])) return false;
+    }
+    for (size_t i = fromA; i < key.size(); ++i) {
+        if (cp1252::ToLower(static_cast<unsigned char>(b[i - fromA])) != static_cast<unsigned char>(key[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void NameIndex::Invalidate() {
+    m_valid = false;
+    m_leads.clear();
+    m_skips.clear();
+    m_spans.clear();
+    m_bytes.clear();
+    m_unused = 0;
+}
+
+NameIndex::Span NameIndex::Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips) {
+    const std::string_view first = records.Field(index, RecordField::FirstName);
+    const std::string_view last = records.Field(index, RecordField::LastName);
+    const std::string_view nick = records.Field(index, RecordField::NickName);
+    const Span span{static_cast<uint32_t>(m_bytes.size()), static_cast<uint32_t>(first.size()),
+                    static_cast<uint32_t>(last.size()), static_cast<uint32_t>(nick.size())};
+    MakeRoom(m_bytes, first.size() + last.size() + nick.size());
+    m_bytes.append(first).append(last).append(nick);
+    skips = static_cast<uint8_t>((JoinedIsNa(nick, last) ? kSkipNickLast : 0) |
+                                 (JoinedIsNa(last, nick) ? kSkipLastNick : 0));
+    // A join that is never tried gets the first join's bytes: a match there
+    // is checked in full anyway.
+    const uint64_t firstLast = Lead(first, last);
+    const uint64_t nickLast = skips & kSkipNickLast ? firstLast : Lead(nick, last);
+    const uint64_t lastNick = skips & kSkipLastNick ? firstLast : Lead(last, nick);
+    leads = firstLast | Lead(last, first) << 16 | nickLast << 32 | lastNick << 48;
+    return span;
+}
+
+void NameIndex::Rebuild(const RecordStore& records) {
+    Invalidate();
+    const size_t n = records.size();
+    m_leads.resize(n);
+    m_skips.resize(n);
+    m_spans.resize(n);
+    m_bytes.reserve(32 * n);
+    for (size_t i = 0; i < n; ++i) {
+        m_spans[i] = Put(records, i, m_leads[i], m_skips[i]);
+        // Offsets are 32 bits; names of 4 GB are searched without the index.
+        if (m_bytes.size() > UINT32_MAX) return Invalidate();
+    }
+    m_valid = true;
+}
+
+void NameIndex::Set(const RecordStore& records, size_t index) {
+    if (!m_valid || index > m_spans.size()) return Invalidate();
+    if (index == m_spans.size()) {
+        MakeRoom(m_spans);
+        MakeRoom(m_leads);
+        MakeRoom(m_skips);
+        m_spans.emplace_back();
+        m_leads.emplace_back();
+        m_skips.emplace_back();
+    } else {
+        m_unused += m_spans[index].first + m_spans[index].last + m_spans[index].nick;
+    }
+    m_spans[index] = Put(records, index, m_leads[index], m_skips[index]);
+    // Names replaced many times over are laid out again.
+    if (m_bytes.size() > UINT32_MAX || m_unused > m_bytes.size() / 2 + 4096) Rebuild(records);
+}
+
+void NameIndex::Find(std::string_view key, std::vector<uint32_t>& found) const {
+    const size_t n = m_spans.size();
+    if (key.empty()) {
+        for (size_t i = 0; i < n; ++i) found.push_back(static_cast<uint32_t>(i));
+        return;
+    }
+    // The key's first two bytes in each lane; of a one-byte key, the first.
+    const bool two = key.size() > 1;
+    const uint64_t wanted = (static_cast<unsigned char>(key[0]) | (two ? static_cast<unsigned char>(key[1]) << 8 : 0)) * kLanes;
+    const uint64_t compared = two ? ~uint64_t{0} : 0xff * kLanes;
+    for (size_t i = 0; i < n; ++i) {
+        // Some lane of x is zero when some join starts as the key does.
+        const uint64_t x = (m_leads[i] ^ wanted) & compared;
+        if (!((x - kLanes) & ~x & (0x8000 * kLanes))) continue;
+        const auto [first, last, nick] = Get(i);
+        if (Starts(first, last, key) || Starts(last, first, key) ||
+            (!(m_skips[i] & kSkipNickLast) && Starts(nick, last, key)) ||
+            (!(m_skips[i] & kSkipLastNick) && Starts(last, nick, key))) {
+            found.push_back(static_cast<uint32_t>(i));
+        }
+    }
+}

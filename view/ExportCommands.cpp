@@ -1,0 +1,78 @@
+// The text export (File > Export...) and the text dump (Tools > Text Dump to
+// Desktop). Neither changes the roster; a file that cannot be written is
+// told to the user, and nothing half-written is left at its place.
+#include "CBRAXView.h"
+
+#include <algorithm>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "FileIo.h"
+#include "Roster.h"
+#include "RosterExport.h"
+#include "Texts.h"
+#include "app/CBRAXDoc.h"
+#include "dialogs/ExportingOptions.h"
+#include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+static_assert(std::tuple_size<ExportFlags>::value == ExportingOptions::kFieldCount);
+
+void CBRAXView::OnFileExport() {
+    ExportingOptions options;
+    std::copy(m_doc->m_exportFields.begin(), m_doc->m_exportFields.end(), options.m_fields.begin());
+    if (options.ShowModal() != wxID_OK) return;
+    std::copy(options.m_fields.begin(), options.m_fields.end(), m_doc->m_exportFields.begin());
+
+    wxString path;
+    if (!ChooseExportFile(path)) return;
+    // The Save command's logic first; the export follows whatever it did (a
+    // cancelled Save As included).
+    RunSaveCommand(m_doc->m_saveArmed);
+
+    const std::string fsPath = ToFsPath(path);
+    if (fileio::SameFile(fsPath, roster().GetFilePath())) {
+        TvkrMessageBox(wxString::Format(txt::kExportOverRosterFormat, wxFileName(path).GetFullName()),
+                       txt::kExportFailedCaption, wxOK | wxICON_ERROR, this);
+        return;
+    }
+    if (WriteExport(roster(), m_doc->m_exportFields, fsPath) != SaveResult::Ok) {
+        TvkrMessageBox(wxString::Format(txt::kExportFailedFormat, ShortenForMessage(path)), txt::kExportFailedCaption,
+                       wxOK | wxICON_ERROR, this);
+    }
+}
+
+// The save dialog of the export. The name chosen always ends in ".txt": it is
+// added to a name without it, also after another extension.
+bool CBRAXView::ChooseExportFile(wxString& path) {
+    if (!RunFileDialog(txt::kExportDialogTitle, txt::kExportFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path))
+        return false;
+    const wxString ext(txt::kExportExtension);
+    if (path.Lower().EndsWith(ext)) return true;
+    path += ext;
+    m_doc->m_fileNameBuffer = path;
+    return ConfirmReplaceAddedName(path);
+}
+
+// The dialog asked about replacing the name as typed; the file written is
+// another one, so the question is asked again for it.
+bool CBRAXView::ConfirmReplaceAddedName(const wxString& path) {
+    if (!wxFileName::Exists(path)) return true;
+    const wxString text = wxString::Format(txt::kReplaceFileFormat, ShortenForMessage(wxFileName(path).GetFullName()));
+    return TvkrMessageBox(text, txt::kExportDialogTitle, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) == wxID_YES;
+}
+
+// Every field of every character, unscrambled, to a fixed file on the
+// desktop, or in the home folder where there is no desktop folder.
+void CBRAXView::OnTextDump() {
+    wxString folder = DesktopFolder();
+    if (folder.empty() || !wxFileName::DirExists(folder)) folder = wxGetHomeDir();
+    const wxString path = wxFileName(folder, txt::kTextDumpFileName).GetFullPath();
+    if (roster().WriteTextDump(ToFsPath(path)) != SaveResult::Ok) {
+        TvkrMessageBox(wxString::Format(txt::kTextDumpFailedFormat, ShortenForMessage(path)),
+                       txt::kTextDumpFailedCaption, wxOK | wxICON_ERROR, this);
+    }
+}

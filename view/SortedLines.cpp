@@ -1,0 +1,173 @@
+#include "SortedLines.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "CodePage.h"
+#include "MakeRoom.h"
+
+namespace {
+
+constexpr int32_t kLastFirst = 1;
+
+// The first eight bytes of a text's key, the first in the highest byte, so
+// that keys compare as numbers as far as these bytes go.
+uint64_t KeyStart(std::string_view text) {
+    uint64_t start = 0;
+    int taken = 0;
+    for (size_t i = 0; i < text.size() && taken < 8; ++i) {
+        if (text[i] == '\'') continue;
+        start |= static_cast<uint64_t>(cp1252::ToLower(static_cast<unsigned char>(text[i]))) << (56 - 8 * taken++);
+    }
+    return start;
+}
+
+// Sorts by the first member, keeping the order of equal ones: sixteen bits
+// at a time, from the lowest.
+void RadixSort(std::vector<std::pair<uint64_t, uint32_t>>& items) {
+    std::vector<std::pair<uint64_t, uint32_t>> other(items.size());
+    std::vector<uint32_t> count(1 << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const auto& item : items) ++count[(item.first >> shift) & 0xffff];
+        // All in one bucket: this pass would move nothing.
+        if (count[(items.empty() ? 0 : items[0].first >> shift) & 0xffff] == items.size()) continue;
+        uint32_t at = 0;
+        for (uint32_t& c : count) at += std::exchange(c, at);
+        for (const auto& item : items) other[count[(item.first >> shift) & 0xffff]++] = item;
+        items.swap(other);
+    }
+}
+
+}  // namespace
+
+int SortedLines::CompareKeys(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == '\'') ++i;
+        while (j < b.size() && b[j] == '\'') ++j;
+        if (i == a.size() || j == b.size()) return (i < a.size()) - (j < b.size());
+        const unsigned char x = cp1252::ToLower(static_cast<unsigned char>(a[i++]));
+        const unsigned char y = cp1252::ToLower(static_cast<unsigned char>(b[j++]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+}
+
+namespace {
+
+// Lines in sorted order: by key, then by their place in the list.
+struct LineLess {
+    const std::vector<SortedLines::Line>& lines;
+    bool operator()(uint32_t a, uint32_t b) const {
+        const int c = SortedLines::CompareKeys(lines[a].text, lines[b].text);
+        return c < 0 || (c == 0 && a < b);
+    }
+};
+
+}  // namespace
+
+void SortedLines::Rebuild(Set& set, const DisplayList& list) {
+    const size_t n = list.size();
+    set.lines.resize(n);
+    std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+    for (size_t i = 0; i < n; ++i) {
+        set.lines[i].text.assign(list[i].m_text);
+        set.lines[i].number = list[i].m_number;
+        keyed[i] = {KeyStart(list[i].m_text), static_cast<uint32_t>(i)};
+    }
+    RadixSort(keyed);
+    set.order.resize(n);
+    for (size_t i = 0; i < n; ++i) set.order[i] = keyed[i].second;
+    // Lines whose keys start alike are put in order by their whole keys.
+    const LineLess less{set.lines};
+    for (size_t begin = 0; begin < n;) {
+        size_t end = begin + 1;
+        while (end < n && keyed[end].first == keyed[begin].first) ++end;
+        if (end - begin > 1) std::sort(set.order.begin() + begin, set.order.begin() + end, less);
+        begin = end;
+    }
+}
+
+bool SortedLines::Update(Set& set, const DisplayList& list) {
+    std::vector<uint32_t> changed;
+    if (!set.valid || !list.ChangedSince(set.version, changed)) return false;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    const size_t before = set.lines.size();
+    if (list.size() < before || changed.size() > 256 + list.size() / 64) return false;
+    // Every line added must be among the changes.
+    const size_t added = static_cast<size_t>(changed.end() - std::lower_bound(changed.begin(), changed.end(), before));
+    if (added != list.size() - before || (!changed.empty() && changed.back() >= list.size())) return false;
+
+    const LineLess less{set.lines};
+    for (uint32_t c : changed) {
+        if (c >= before) break;
+        const auto at = std::lower_bound(set.order.begin(), set.order.end(), c, less);
+        if (at == set.order.end() || *at != c) return false;
+        set.order.erase(at);
+    }
+    MakeRoom(set.lines, list.size() - before);
+    MakeRoom(set.order, list.size() - before);
+    set.lines.resize(list.size());
+    for (uint32_t c : changed) {
+        set.lines[c].text.assign(list[c].m_text);
+        set.lines[c].number = list[c].m_number;
+    }
+    for (uint32_t c : changed) set.order.insert(std::lower_bound(set.order.begin(), set.order.end(), c, less), c);
+    return true;
+}
+
+bool SortedLines::PickFrom(const Set& set, const DisplayList& list, std::vector<uint32_t>& rows) {
+    const size_t n = set.lines.size();
+    const size_t k = list.size();
+    // In the list's order, each once: then lines with equal keys come in the
+    // order of the list of everyone.
+    for (size_t i = 0; i < k; ++i) {
+        if (list.Source(i) >= n || (i > 0 && list.Source(i) <= list.Source(i - 1))) return false;
+    }
+    rows.resize(k);
+    for (size_t i = 0; i < k; ++i) rows[i] = list.Source(i);
+    if (k * 32 < n) {
+        std::sort(rows.begin(), rows.end(), LineLess{set.lines});
+        return true;
+    }
+    m_marks.assign(n, 0);
+    for (uint32_t line : rows) m_marks[line] = 1;
+    rows.clear();
+    for (uint32_t line : set.order) {
+        if (m_marks[line]) rows.push_back(line);
+    }
+    return true;
+}
+
+void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
+    const int32_t form = list.Form() >= 0 && list.Form() < 3 ? list.Form() : kLastFirst;
+    Set& everyone = m_everyone[form];
+    if (list.Complete()) {
+        if (!everyone.valid || everyone.version != list.Version()) {
+            if (!Update(everyone, list)) Rebuild(everyone, list);
+            everyone.version = list.Version();
+            everyone.valid = true;
+        }
+        // Besides last name first, the order of one other form is kept.
+        for (int32_t other = 0; other < 3; ++other) {
+            if (other != form && other != kLastFirst) m_everyone[other] = Set();
+        }
+        rows = everyone.order;
+        m_shown = &everyone;
+        return;
+    }
+    if (everyone.valid && everyone.version == list.Version() && PickFrom(everyone, list, rows)) {
+        m_shown = &everyone;
+        return;
+    }
+    Rebuild(m_other, list);
+    rows = m_other.order;
+    m_shown = &m_other;
+}
+
+void SortedLines::Clear() {
+    for (Set& set : m_everyone) set = Set();
+    m_other = Set();
+    m_shown = &m_other;
+}

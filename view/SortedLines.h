@@ -1,0 +1,51 @@
+#pragma once
+// The order of the character list's lines: as a sorted Windows list box
+// orders them, by the text lower-cased with apostrophes left out, lines with
+// equal keys in the order they came. The order of the list of everyone is
+// kept per name form and brought up to date from the lines the roster says
+// changed, so that a refill after Add or Edit moves one line instead of
+// sorting them all again, and the result of a search is picked out of it
+// without sorting.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DisplayList.h"
+
+class SortedLines {
+public:
+    struct Line {
+        std::string text;  // Windows-1252
+        int32_t number;    // position number of the character
+    };
+
+    // The lines of `list` in sorted order, as indexes into Lines(), which
+    // stay valid until the next call.
+    void Show(const DisplayList& list, std::vector<uint32_t>& rows);
+    const std::vector<Line>& Lines() const { return m_shown->lines; }
+    void Clear();
+
+    // Negative, zero or positive as the key of `a` is below, equal to or
+    // above the key of `b`.
+    static int CompareKeys(std::string_view a, std::string_view b);
+
+private:
+    struct Set {
+        std::vector<Line> lines;      // in the list's order
+        std::vector<uint32_t> order;  // indexes into lines, sorted
+        uint64_t version = 0;
+        bool valid = false;
+    };
+    static void Rebuild(Set& set, const DisplayList& list);
+    // Moves only the lines that changed; false when the changes are not
+    // known (or so many that sorting again is quicker).
+    static bool Update(Set& set, const DisplayList& list);
+    // The entries of a search, picked out of the sorted list of everyone.
+    bool PickFrom(const Set& set, const DisplayList& list, std::vector<uint32_t>& rows);
+
+    Set m_everyone[3];  // by name form
+    Set m_other;        // a list sorted on its own
+    const Set* m_shown = &m_other;
+    std::vector<uint8_t> m_marks;
+};
