@@ -5,9 +5,11 @@
 //   one tight loop. Load itself reads into a new Roster every time, as
 //   opening a file does, and reports the memory the roster then holds
 //   (mem_x_file, against the file's size).
-//   SaveFloor: the finished bytes written the way Save writes them: a new
-//   file beside the old one, fsync, rename over the old one, fsync of the
-//   folder. SaveFloorNoSync: the same without either fsync.
+//   Save: as every change after the first of a run writes the file (the
+//   first also keeps a backup). SaveFloor: the finished bytes written the
+//   way Save writes them: a new file beside the old one, fsync, rename over
+//   the old one, fsync of the folder. SaveFloorNoSync: the same without
+//   either fsync.
 //   Search: one keystroke of search as you type in the roster alone (the
 //   form's figures, repaint included, are in view_bench).
 // Needs no display.

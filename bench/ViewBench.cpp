@@ -4,7 +4,8 @@
 // search box, a press of Add or Edit) to the end of the character list's
 // repaint; the paints of the list are counted, and a step after which the
 // list did not repaint fails the benchmark. Each benchmark reports the mean
-// step (its time) and the worst single step (worst_ms).
+// step (its time), the worst single step (worst_ms) and the step that 99 in
+// 100 stay under (p99_ms).
 //   StartUp: from making the window with the file to open to the list's
 //   first paint, beside n:0 (no file), with the memory the open roster holds
 //   (mem_x_file, against the file's size). handler_ms and paint_ms split
@@ -23,6 +24,7 @@
 // Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -256,6 +258,7 @@ public:
         m_iteration += seconds;
         m_total += seconds;
         m_worst = std::max(m_worst, seconds);
+        m_all.push_back(seconds);
         ++m_count;
         return true;
     }
@@ -263,15 +266,23 @@ public:
         m_state.SetIterationTime(m_iteration);
         m_iteration = 0;
     }
+    // The worst step, and the step that 99 in 100 do not exceed: on a
+    // machine shared with other work a single step now and then waits for
+    // the processor, which the worst shows and this does not.
     void Report(int stepsPerIteration) {
         m_state.counters["worst_ms"] = m_worst * 1e3;
         m_state.counters["mean_step_ms"] = m_count ? m_total / m_count * 1e3 : 0;
         m_state.counters["steps"] = stepsPerIteration;
+        if (!m_all.empty()) {
+            std::sort(m_all.begin(), m_all.end());
+            m_state.counters["p99_ms"] = m_all[(m_all.size() - 1) * 99 / 100] * 1e3;
+        }
     }
 
 private:
     benchmark::State& m_state;
     double m_iteration = 0, m_total = 0, m_worst = 0;
+    std::vector<double> m_all;
     int m_count = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "NameIndex.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 

@@ -62,7 +62,8 @@ public:
     // filled; the store keeps it for as long as a record uses it. Field f of
     // a record starts at block + at + Begin(f) and ends at block + at +
     // ends[f], where field f + 1 begins gap(f) = (gaps >> 2f) & 3 bytes after
-    // field f ends (a line break the reader left there).
+    // field f ends (a line break the reader left there). `hasId`: its ID
+    // field is not empty.
     uint32_t AddShared(std::shared_ptr<const char[]> block);
     void AppendLoaded(uint32_t block, uint32_t at, const uint32_t (&ends)[kSlotFields], uint32_t gaps, int32_t number,
                       bool hasId);
@@ -72,9 +73,9 @@ private:
     static constexpr uint32_t kWide = 1u << 30;  // ends in m_wide
     static constexpr uint32_t kOwn = 1u << 31;   // the block is the record's own
 
-    // Where a record's fields end, in 16 bits: few fields are longer than a
-    // few hundred bytes. A record that needs more keeps 32-bit ends in
-    // m_wide, at the index that end[0] and end[1] hold.
+    // Where a record's fields end, counted from its first byte, in 16 bits:
+    // nearly every record is far shorter than 64 KB. One that is not keeps
+    // 32-bit ends in m_wide, at the index that end[0] and end[1] hold.
     struct Slot {
         uint32_t at = 0;
         uint32_t block = 0;

@@ -241,6 +241,11 @@ void Roster::EndList(size_t used, int32_t form) {
 void Roster::BuildAll(int32_t form) {
     ::DisplayList& list = m_everyone[form];
     m_shown = form;
+    // Besides last name first, which every change goes back to, the list of
+    // one other form is kept.
+    for (int32_t other = 0; other < 3; ++other) {
+        if (other != form && other != kSearchLastName) m_everyone[other] = ::DisplayList();
+    }
     m_records.SetAllDisplay(DisplayFormOf(form));
     list.m_form = form;
     list.m_complete = true;

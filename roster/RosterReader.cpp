@@ -317,7 +317,8 @@ public:
             size_t begin = m_p;
             for (size_t k = 0; k < count; ++k) {
                 begins[k] = begin;
-                // Only a line with bytes before its LF can end in a CR.
+                // A CR right before the LF is this line's own (the line
+                // before ends in an LF), so no length check is needed.
                 ends[k] = lfs[k] - m_in.AfterCr(lfs[k]);
                 begin = lfs[k] + 1;
             }

@@ -64,13 +64,10 @@ const CharacterListBox::Line& CharacterListBox::GetLine(size_t n) const { return
 
 int CharacterListBox::FindNumber(int32_t number) const {
     // The lines that carry it (one, but for a file with odd numbers), then
-    // the first row showing one of them: two passes over plain arrays
-    // instead of one line at a time in sorted order.
-    const std::vector<Line>& lines = m_order.Lines();
+    // the first row showing one of them, instead of looking at one line
+    // after the other in sorted order.
     std::vector<uint32_t> carriers;
-    for (uint32_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].number == number) carriers.push_back(i);
-    }
+    m_order.LinesOf(number, carriers);
     if (carriers.empty()) return wxNOT_FOUND;
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (std::binary_search(carriers.begin(), carriers.end(), m_rows[row])) return static_cast<int>(row);
@@ -91,7 +88,9 @@ void CharacterListBox::Fill(const DisplayList& list) {
 
 void CharacterListBox::ShowRows() {
     SetSelection(wxNOT_FOUND);
-    SetItemCount(m_rows.size());
+    // A new count sets the scroll bar up again, which costs GTK more than
+    // the rest of a refill: only when it changed.
+    if (GetItemCount() != m_rows.size()) SetItemCount(m_rows.size());
     ScrollToRow(0);
     Refresh();
 }

@@ -70,9 +70,11 @@ void SortedLines::Rebuild(Set& set, const DisplayList& list) {
     const size_t n = list.size();
     set.lines.resize(n);
     std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+    set.numbered = true;
     for (size_t i = 0; i < n; ++i) {
         set.lines[i].text.assign(list[i].m_text);
         set.lines[i].number = list[i].m_number;
+        set.numbered = set.numbered && list[i].m_number == static_cast<int64_t>(i) + 1;
         keyed[i] = {KeyStart(list[i].m_text), static_cast<uint32_t>(i)};
     }
     RadixSort(keyed);
@@ -112,6 +114,7 @@ bool SortedLines::Update(Set& set, const DisplayList& list) {
     for (uint32_t c : changed) {
         set.lines[c].text.assign(list[c].m_text);
         set.lines[c].number = list[c].m_number;
+        set.numbered = set.numbered && list[c].m_number == static_cast<int64_t>(c) + 1;
     }
     for (uint32_t c : changed) set.order.insert(std::lower_bound(set.order.begin(), set.order.end(), c, less), c);
     return true;
@@ -164,6 +167,17 @@ void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
     Rebuild(m_other, list);
     rows = m_other.order;
     m_shown = &m_other;
+}
+
+void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
+    const std::vector<Line>& lines = m_shown->lines;
+    if (m_shown->numbered) {
+        if (number >= 1 && static_cast<size_t>(number) <= lines.size()) found.push_back(static_cast<uint32_t>(number - 1));
+        return;
+    }
+    for (uint32_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].number == number) found.push_back(i);
+    }
 }
 
 void SortedLines::Clear() {

@@ -24,6 +24,9 @@ public:
     // stay valid until the next call.
     void Show(const DisplayList& list, std::vector<uint32_t>& rows);
     const std::vector<Line>& Lines() const { return m_shown->lines; }
+    // Appends to `found` the indexes into Lines() of the lines with position
+    // number `number`, in increasing order.
+    void LinesOf(int32_t number, std::vector<uint32_t>& found) const;
     void Clear();
 
     // Negative, zero or positive as the key of `a` is below, equal to or
@@ -36,6 +39,7 @@ private:
         std::vector<uint32_t> order;  // indexes into lines, sorted
         uint64_t version = 0;
         bool valid = false;
+        bool numbered = false;  // line i has number i + 1, as in a list of everyone
     };
     static void Rebuild(Set& set, const DisplayList& list);
     // Moves only the lines that changed; false when the changes are not

@@ -67,6 +67,16 @@ TEST(SortedLines, AnyListInTheOrderOfSortingItAfresh) {
             default: r.BuildLastFirst(); break;
         }
         ASSERT_EQ(Shown(order, r.DisplayList()), SortedAfresh(r.DisplayList())) << "step " << step;
+
+        // The lines of a number, found without looking at every line where
+        // numbers are positions: the same as looking at every line.
+        const int32_t number = static_cast<int32_t>(rng() % (n + 2));
+        std::vector<uint32_t> found, expected;
+        order.LinesOf(number, found);
+        for (uint32_t i = 0; i < order.Lines().size(); ++i) {
+            if (order.Lines()[i].number == number) expected.push_back(i);
+        }
+        ASSERT_EQ(found, expected) << "step " << step << " number " << number;
     }
 }
 
