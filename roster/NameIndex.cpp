@@ -38,19 +38,6 @@ uint64_t Lead(std::string_view a, std::string_view b) {
     return lead;
 }
 
-// a + b, lower-cased, starts with `key`.
-bool Starts(std::string_view a, std::string_view b, std::string_view key) {
-    if (a.size() + b.size() < key.size()) return false;
-    const size_t fromA = std::min(a.size(), key.size());
-    for (size_t i = 0; i < fromA; ++i) {
-        if (cp1252::ToLower(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(key[i])) return false;
-    }
-    for (size_t i = fromA; i < key.size(); ++i) {
-        if (cp1252::ToLower(static_cast<unsigned char>(b[i - fromA])) != static_cast<unsigned char>(key[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void NameIndex::Invalidate() {
@@ -128,9 +115,9 @@ void NameIndex::Find(std::string_view key, std::vector<uint32_t>& found) const {
         const uint64_t x = (m_leads[i] ^ wanted) & compared;
         if (!((x - kLanes) & ~x & (0x8000 * kLanes))) continue;
         const auto [first, last, nick] = Get(i);
-        if (Starts(first, last, key) || Starts(last, first, key) ||
-            (!(m_skips[i] & kSkipNickLast) && Starts(nick, last, key)) ||
-            (!(m_skips[i] & kSkipLastNick) && Starts(last, nick, key))) {
+        if (cp1252::JoinedStartsWith(first, last, key) || cp1252::JoinedStartsWith(last, first, key) ||
+            (!(m_skips[i] & kSkipNickLast) && cp1252::JoinedStartsWith(nick, last, key)) ||
+            (!(m_skips[i] & kSkipLastNick) && cp1252::JoinedStartsWith(last, nick, key))) {
             found.push_back(static_cast<uint32_t>(i));
         }
     }

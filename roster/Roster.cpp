@@ -19,23 +19,9 @@ namespace {
 constexpr char kNa[] = "n/a";
 constexpr char kNaUpper[] = "N/A";
 
-// True when the lower-cased `key` is a prefix of a + b, ignoring case. Compares
-// in place: search-as-you-type runs this four times per character per keystroke.
-bool KeyStarts(std::string_view a, std::string_view b, std::string_view key) {
-    if (a.size() + b.size() < key.size()) return false;
-    const size_t fromA = std::min(a.size(), key.size());
-    for (size_t i = 0; i < fromA; ++i) {
-        if (cp1252::ToLower(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(key[i])) return false;
-    }
-    for (size_t i = fromA; i < key.size(); ++i) {
-        if (cp1252::ToLower(static_cast<unsigned char>(b[i - fromA])) != static_cast<unsigned char>(key[i])) return false;
-    }
-    return true;
-}
-
 // The lower-cased `text` equals `lowered`, compared in place.
 bool LowerEquals(std::string_view text, std::string_view lowered) {
-    return text.size() == lowered.size() && KeyStarts(text, {}, lowered);
+    return text.size() == lowered.size() && cp1252::JoinedStartsWith(text, {}, lowered);
 }
 
 // a + b is exactly "n/a" or "N/A".
@@ -318,9 +304,10 @@ void Roster::SearchByName(const std::string& text) {
             const std::string_view nick = m_records.Field(i, RecordField::NickName);
             // A joined nick key that is just "n/a" stands for the first name,
             // whose keys are tried anyway.
-            const bool match = KeyStarts(first, last, key) || KeyStarts(last, first, key) ||
-                               (!JoinedIsNa(nick, last) && KeyStarts(nick, last, key)) ||
-                               (!JoinedIsNa(last, nick) && KeyStarts(last, nick, key));
+            using cp1252::JoinedStartsWith;
+            const bool match = JoinedStartsWith(first, last, key) || JoinedStartsWith(last, first, key) ||
+                               (!JoinedIsNa(nick, last) && JoinedStartsWith(nick, last, key)) ||
+                               (!JoinedIsNa(last, nick) && JoinedStartsWith(last, nick, key));
             if (match) AddEntry(used, i, form);
         }
     }
