@@ -330,15 +330,17 @@ void BM_TypeAndErase(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(form.List().LineCount());
 }
 
-void BM_NoMatchKeystroke(benchmark::State& state) {
+// One keystroke per iteration, timed alone: the box first holds `before`
+// (set and painted outside the step), then `key` is pressed.
+void OneKeystroke(benchmark::State& state, const wxString& before, const std::function<void(wxTextCtrl*)>& key) {
     Form& form = FormFor(state);
     form.ResetSplit();
     wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
     Steps steps(state);
     for (auto _ : state) {
-        box->SetValue(wxString());
+        box->SetValue(before);
         form.WaitPainted();
-        if (!steps.Add(form.Step([&] { box->AppendText("#"); }))) break;
+        if (!steps.Add(form.Step([&] { key(box); }))) break;
         steps.EndIteration();
     }
     box->SetValue(wxString());
@@ -347,20 +349,14 @@ void BM_NoMatchKeystroke(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(form.List().LineCount());
 }
 
+// The first keystroke that matches nobody.
+void BM_NoMatchKeystroke(benchmark::State& state) {
+    OneKeystroke(state, wxString(), [](wxTextCtrl* box) { box->AppendText("#"); });
+}
+
+// Clearing the box: every character listed again.
 void BM_ClearBox(benchmark::State& state) {
-    Form& form = FormFor(state);
-    form.ResetSplit();
-    wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
-    Steps steps(state);
-    for (auto _ : state) {
-        box->SetValue("m");
-        form.WaitPainted();
-        if (!steps.Add(form.Step([&] { box->Remove(0, 1); }))) break;
-        steps.EndIteration();
-    }
-    steps.Report(1);
-    form.ReportSplit(state);
-    state.counters["lines"] = static_cast<double>(form.List().LineCount());
+    OneKeystroke(state, "m", [](wxTextCtrl* box) { box->Remove(0, 1); });
 }
 
 void BM_FormSave(benchmark::State& state) {
