@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <wx/fileconf.h>
@@ -17,6 +18,7 @@
 #include "Texts.h"
 #include "platform/Cp1252.h"
 #include "resource.h"
+#include "view/RosterPreload.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
+std::string FsPathToOpen(const CommandLine& line) { return line.file ? AbsolutePath(*line.file) : std::string(); }
+
 wxString FileToOpen(const CommandLine& line) {
     return line.file ? FromFsPath(AbsolutePath(*line.file)) : wxString();
 }
@@ -90,6 +94,24 @@ const CommandLine& SetRawArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     Arguments() = ParseCommandLine(args);
     return Arguments();
+}
+
+int RunProgram(int argc, char** argv) {
+    const CommandLine& line = SetRawArguments(argc, argv);
+    // Answered before the toolkit starts, so it needs no display.
+    if (line.wantsHelp) {
+        std::fputs(txt::kUsage, stdout);
+        return 0;
+    }
+    // A large roster is read while the toolkit starts; the window takes it.
+    if (line.file) preload::Start(FsPathToOpen(line));
+    // The toolkit sees its own options only: the file name is ours, and the
+    // toolkit would warn about one that is not UTF-8.
+    std::vector<char*> toolkitArgv{argv[0]};
+    for (const std::string& option : line.toolkitOptions) toolkitArgv.push_back(const_cast<char*>(option.c_str()));
+    int toolkitArgc = static_cast<int>(toolkitArgv.size());
+    toolkitArgv.push_back(nullptr);
+    return wxEntry(toolkitArgc, toolkitArgv.data());
 }
 
 wxBEGIN_EVENT_TABLE(CBRAXApp, wxApp)

@@ -55,7 +55,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // current folder's bytes (which need not be UTF-8 either), then converted
 // with FromFsPath(). Empty when there is none.
 wxString FileToOpen(const CommandLine& line);
+// The same as the file system's bytes, without the toolkit: for reading the
+// file while the toolkit starts. Empty when there is none.
+std::string FsPathToOpen(const CommandLine& line);
 
 // Keeps main()'s arguments for the application, before the toolkit starts,
 // and returns them parsed.
 const CommandLine& SetRawArguments(int argc, char** argv);
+
+// The program, as main() runs it with the application class that
+// wxIMPLEMENT_APP_NO_MAIN names: the command line, then the toolkit.
+int RunProgram(int argc, char** argv);

@@ -10,6 +10,9 @@
 //   first paint, beside n:0 (no file), with the memory the open roster holds
 //   (mem_x_file, against the file's size). handler_ms and paint_ms split
 //   each step into its handler and the repaint after it.
+//   ProgramStart: the program started as its own process (start_probe, the
+//   program with a signal when its list is on screen), from the start of the
+//   process to the list with its lines on screen, beside n:0 (no file).
 //   TypeAndErase: four letters typed one by one into the search box, then
 //   erased one by one; eight steps per iteration.
 //   NoMatchKeystroke: the first keystroke into an empty box, matching
@@ -24,6 +27,13 @@
 // Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +44,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -276,6 +287,7 @@ public:
         if (!m_all.empty()) {
             std::sort(m_all.begin(), m_all.end());
             m_state.counters["p99_ms"] = m_all[(m_all.size() - 1) * 99 / 100] * 1e3;
+            m_state.counters["median_ms"] = m_all[(m_all.size() - 1) / 2] * 1e3;
         }
     }
 
@@ -306,6 +318,54 @@ void BM_StartUp(benchmark::State& state) {
     }
     steps.Report(1);
     if (!empty) state.counters["mem_x_file"] = memory;
+}
+
+// Runs the program (start_probe) once with `path` (none when empty); the
+// seconds from starting it to its list on screen, or -1.
+double StartProgram(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("TVKR_PROBE_FD=" + std::to_string(fds[1]));
+    env.push_back("HOME=" + g_dir->path + "/home");
+    if (!path.empty()) env.emplace_back("TVKR_PROBE_LINES=1");
+    std::vector<char*> envp, argv{const_cast<char*>(TVKR_START_PROBE)};
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (!path.empty()) argv.push_back(const_cast<char*>(path.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const Clock::time_point start = Clock::now();
+    const bool spawned = ::posix_spawn(&pid, TVKR_START_PROBE, nullptr, nullptr, argv.data(), envp.data()) == 0;
+    ::close(fds[1]);
+    char shown = 0;
+    pollfd wait{fds[0], POLLIN, 0};
+    const bool told = spawned && ::poll(&wait, 1, 20000) == 1 && ::read(fds[0], &shown, 1) == 1;
+    const Clock::time_point end = Clock::now();
+    ::close(fds[0]);
+    if (spawned) {
+        if (!told) ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    return told ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+// The program started as a user starts it, from its process to its list on
+// screen: with a file, the roster is read while the toolkit starts.
+void BM_ProgramStart(benchmark::State& state) {
+    const bool empty = state.range(1) == 0;
+    const std::string path = empty ? std::string() : RosterFile(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
+    std::filesystem::create_directory(g_dir->path + "/home");
+    Steps steps(state);
+    for (auto _ : state) {
+        if (!steps.Add(StartProgram(path))) break;
+        steps.EndIteration();
+    }
+    steps.Report(1);
 }
 
 void BM_TypeAndErase(benchmark::State& state) {
@@ -472,6 +532,7 @@ void ShapesManual(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_StartUp)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual);
+BENCHMARK(BM_ProgramStart)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual);
 BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);

@@ -452,6 +452,17 @@ LoadResult Roster::Load() {
     return LoadResult::Ok;
 }
 
+void Roster::AdoptLoaded(Roster&& loaded, const std::string& path) {
+    const int32_t mode = m_displayMode;
+    std::string savePassword = std::move(m_savePassword);
+    fileio::BackupStore* backups = m_backups;
+    *this = std::move(loaded);
+    m_displayMode = mode;
+    m_savePassword = std::move(savePassword);
+    m_backups = backups;
+    m_path = path;
+}
+
 SaveResult Roster::Save() {
     // A file that has gone is written again: nothing on disk is lost by that.
     if (m_diskStamp.exists) {

@@ -48,6 +48,11 @@ class Roster {
 public:
     Roster() = default;
     virtual ~Roster() = default;
+    Roster(const Roster&) = default;
+    Roster& operator=(const Roster&) = default;
+    // Declared, as the destructor would make a move a copy.
+    Roster(Roster&&) = default;
+    Roster& operator=(Roster&&) = default;
 
     // Record collection
     size_t RecordCount() const { return m_records.size(); }
@@ -94,6 +99,11 @@ public:
     // file cannot be read, or is not a roster, records and lock state stay as
     // they were.
     LoadResult Load();
+    // Becomes `loaded`, a roster that Load() has just filled from `path`
+    // (which names the same file): what this roster would be after
+    // ClearRecords() and Load() of that file. Its display mode, save password
+    // and backup store stay this roster's.
+    void AdoptLoaded(Roster&& loaded, const std::string& path);
     // Replaces the file at the path as a whole (see fileio::ReplacementFile);
     // on failure the old file is untouched. Fails, writing nothing, when a
     // field holds a byte the file cannot give back (0x08 in a one-line field

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <wx/vlbox.h>
@@ -20,6 +21,9 @@ public:
     // Replaces every line by the list's entries, in sorted order; selects
     // nothing.
     void Fill(const DisplayList& list);
+    // Takes an order sorted elsewhere (see RosterPreload), which the next
+    // Fill with the list it was sorted from shows without sorting again.
+    void AdoptOrder(SortedLines&& order) { m_order = std::move(order); }
     void Clear();
     size_t LineCount() const { return m_rows.size(); }
     const Line& GetLine(size_t n) const;

@@ -11,6 +11,7 @@
 #include "CharacterListBox.h"
 #include "FileIo.h"
 #include "Roster.h"
+#include "RosterPreload.h"
 #include "Texts.h"
 #include "app/CBRAXApp.h"
 #include "app/CBRAXDoc.h"
@@ -58,6 +59,13 @@ bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
 // When that fails the user is told and the roster stays exactly as it was.
 bool CBRAXView::ReadRoster(const std::string* path) {
     Roster& r = roster();
+    // Read already while the program started?
+    if (std::unique_ptr<PreloadedRoster> read = path ? preload::Take(*path) : nullptr) {
+        r.AdoptLoaded(std::move(read->roster), *path);
+        m_characterList->AdoptOrder(std::move(read->order));
+        r.m_savePassword = r.m_loadedPassword;
+        return true;
+    }
     Roster previous = r;
     if (path) r.SetFilePath(*path);
     r.ClearRecords();

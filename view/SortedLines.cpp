@@ -157,21 +157,21 @@ void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
             if (other != form && other != kLastFirst) m_everyone[other] = Set();
         }
         rows = everyone.order;
-        m_shown = &everyone;
+        m_shown = form;
         return;
     }
     if (everyone.valid && everyone.version == list.Version() && PickFrom(everyone, list, rows)) {
-        m_shown = &everyone;
+        m_shown = form;
         return;
     }
     Rebuild(m_other, list);
     rows = m_other.order;
-    m_shown = &m_other;
+    m_shown = kOther;
 }
 
 void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
-    const std::vector<Line>& lines = m_shown->lines;
-    if (m_shown->numbered) {
+    const std::vector<Line>& lines = Shown().lines;
+    if (Shown().numbered) {
         if (number >= 1 && static_cast<size_t>(number) <= lines.size()) found.push_back(static_cast<uint32_t>(number - 1));
         return;
     }
@@ -183,5 +183,5 @@ void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
 void SortedLines::Clear() {
     for (Set& set : m_everyone) set = Set();
     m_other = Set();
-    m_shown = &m_other;
+    m_shown = kOther;
 }

@@ -23,7 +23,7 @@ public:
     // The lines of `list` in sorted order, as indexes into Lines(), which
     // stay valid until the next call.
     void Show(const DisplayList& list, std::vector<uint32_t>& rows);
-    const std::vector<Line>& Lines() const { return m_shown->lines; }
+    const std::vector<Line>& Lines() const { return Shown().lines; }
     // Appends to `found` the indexes into Lines() of the lines with position
     // number `number`, in increasing order.
     void LinesOf(int32_t number, std::vector<uint32_t>& found) const;
@@ -48,8 +48,13 @@ private:
     // The entries of a search, picked out of the sorted list of everyone.
     bool PickFrom(const Set& set, const DisplayList& list, std::vector<uint32_t>& rows);
 
+    // The set shown: a name form, or kOther. An index, not a pointer, so that
+    // the whole can be moved (a list sorted on another thread is handed over).
+    static constexpr int kOther = 3;
+    const Set& Shown() const { return m_shown == kOther ? m_other : m_everyone[m_shown]; }
+
     Set m_everyone[3];  // by name form
     Set m_other;        // a list sorted on its own
-    const Set* m_shown = &m_other;
+    int m_shown = kOther;
     std::vector<uint8_t> m_marks;
 };
