@@ -9,7 +9,8 @@
 //   StartUp: from making the window with the file to open to the list's
 //   first paint, beside n:0 (no file), with the memory the open roster holds
 //   (mem_x_file, against the file's size). handler_ms and paint_ms split
-//   each step into its handler and the repaint after it.
+//   each step into its handler and the repaint after it (worst_handler_ms
+//   and worst_paint_ms: the worst of each).
 //   ProgramStart: the program started as its own process (start_probe, the
 //   program with a signal when its list is on screen), from the start of the
 //   process to the list with its lines on screen, beside n:0 (no file).
@@ -175,8 +176,12 @@ public:
             RunUntil([&] { return m_paints > before; });
         }
         const Clock::time_point end = Clock::now();
-        m_handlerSeconds += std::chrono::duration<double>(handled - start).count();
-        m_paintSeconds += std::chrono::duration<double>(end - handled).count();
+        const double handler = std::chrono::duration<double>(handled - start).count();
+        const double paint = std::chrono::duration<double>(end - handled).count();
+        m_handlerSeconds += handler;
+        m_paintSeconds += paint;
+        m_worstHandler = std::max(m_worstHandler, handler);
+        m_worstPaint = std::max(m_worstPaint, paint);
         ++m_steps;
         return m_paints > before ? std::chrono::duration<double>(end - start).count() : -1;
     }
@@ -186,11 +191,13 @@ public:
         if (m_steps == 0) return;
         state.counters["handler_ms"] = m_handlerSeconds / m_steps * 1e3;
         state.counters["paint_ms"] = m_paintSeconds / m_steps * 1e3;
+        state.counters["worst_handler_ms"] = m_worstHandler * 1e3;
+        state.counters["worst_paint_ms"] = m_worstPaint * 1e3;
         state.counters["loop_waits"] = m_waits;
         ResetSplit();
     }
     void ResetSplit() {
-        m_handlerSeconds = m_paintSeconds = 0;
+        m_handlerSeconds = m_paintSeconds = m_worstHandler = m_worstPaint = 0;
         m_steps = m_waits = 0;
     }
 
@@ -225,7 +232,7 @@ private:
     CMainFrame* m_frame = nullptr;
     CharacterListBox* m_list = nullptr;
     int m_paints = 0;
-    double m_handlerSeconds = 0, m_paintSeconds = 0;
+    double m_handlerSeconds = 0, m_paintSeconds = 0, m_worstHandler = 0, m_worstPaint = 0;
     int m_steps = 0, m_waits = 0;
 };
 
@@ -491,6 +498,8 @@ void BM_Add(benchmark::State& state) {
 
 void BM_Edit(benchmark::State& state) {
     Form& form = FormFor(state);
+    // The first write of the run also keeps a backup of the file.
+    if (form.Doc().m_roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
     form.ResetSplit();
     std::mt19937 rng(99);
     Steps steps(state);
