@@ -166,6 +166,7 @@ public:
     const uint64_t* NotesEnds() const { return m_stx.get(); }
     // The line feed at `lf` follows a CR.
     bool AfterCr(size_t lf) const { return (m_crlf[lf / 64] >> (lf % 64)) & 1; }
+    const uint64_t* CrLfs() const { return m_crlf.get(); }
 
 private:
     std::unique_ptr<uint64_t[]> m_lf;
@@ -182,6 +183,20 @@ inline size_t BitCount(uint64_t x) {
     x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
     x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
     return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+// The first set bit at or after `from` of a bitmap with few bits set (the
+// 0x02 ending each record's notes, the CR LFs in notes); the size when there
+// is none.
+inline size_t NextSparse(const uint64_t* bits, size_t words, size_t size, size_t from) {
+    size_t w = from / 64;
+    if (w >= words) return size;
+    uint64_t here = bits[w] & (~uint64_t{0} << (from % 64));
+    while (!here) {
+        if (++w >= words) return size;
+        here = bits[w];
+    }
+    return 64 * w + static_cast<size_t>(__builtin_ctzll(here));
 }
 
 // The positions of the set bits of a bitmap, asked for in increasing order:
@@ -261,7 +276,6 @@ public:
         : m_data(data),
           m_in(structure),
           m_lf(structure.Lf(), structure.Words(), structure.Size()),
-          m_notesEnd(structure.NotesEnds(), structure.Words(), structure.Size()),
           m_end(structure.Size()) {}
 
     bool AtEnd() const { return m_p >= m_end; }
@@ -334,19 +348,18 @@ public:
     // LF where it stands. Without a 0x02 it is the rest of the data.
     bool ReadNotes(size_t& begin, size_t& end) {
         if (AtEnd()) return false;
-        const size_t stop = m_notesEnd.Next(m_p);
+        const size_t stop = Next(m_in.NotesEnds(), m_p);
         begin = m_p;
         end = stop;
-        size_t lf = m_lf.Next(m_p);
+        // The first CR LF inside; one at `begin` would be the line's before.
+        size_t lf = Next(m_in.CrLfs(), m_p + 1);
         if (lf < stop) {
             // Drops the CR of each CR LF, moving what follows it down.
             size_t write = m_p, read = m_p;
-            for (; lf < stop; lf = m_lf.Next(lf + 1)) {
-                if (lf > begin && m_data[lf - 1] == kCr) {
-                    std::memmove(m_data + write, m_data + read, lf - 1 - read);
-                    write += lf - 1 - read;
-                    read = lf;
-                }
+            for (; lf < stop; lf = Next(m_in.CrLfs(), lf + 1)) {
+                std::memmove(m_data + write, m_data + read, lf - 1 - read);
+                write += lf - 1 - read;
+                read = lf;
             }
             std::memmove(m_data + write, m_data + read, stop - read);
             end = write + (stop - read);
@@ -364,6 +377,8 @@ public:
     }
 
 private:
+    size_t Next(const uint64_t* bits, size_t from) const { return NextSparse(bits, m_in.Words(), m_end, from); }
+
     void SkipSpace() {
         while (m_p < m_end && IsSpace(m_data[m_p])) ++m_p;
     }
@@ -371,7 +386,6 @@ private:
     char* m_data;
     const Structure& m_in;
     BitCursor m_lf;
-    BitCursor m_notesEnd;
     size_t m_p = 0;
     size_t m_end;
 };

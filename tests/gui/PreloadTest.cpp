@@ -96,6 +96,7 @@ TEST_F(PreloadTest, CommandLineFileShowsAsOpenedByHand) {
     EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Ann");
     SendMenuCommand(Frame(), ID_FILE_SAVE);
     EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_FALSE(Doc().m_backups.Newest(FsPath(path)).empty()) << "the first write keeps a backup";
 }
 
 }  // namespace
