@@ -1,6 +1,8 @@
 // The roster named on the command line is read while the window is built;
 // the window must then show exactly what reading the file itself shows, and
 // never a file as it was before someone changed it.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -97,6 +99,19 @@ TEST_F(PreloadTest, CommandLineFileShowsAsOpenedByHand) {
     SendMenuCommand(Frame(), ID_FILE_SAVE);
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_FALSE(Doc().m_backups.Newest(FsPath(path)).empty()) << "the first write keeps a backup";
+}
+
+// What the thread cannot read (a FIFO that nobody writes, a device, a
+// folder) ends its read at once: the window says the file did not load and
+// starts a new roster, as it did before there was a thread.
+TEST_F(PreloadTest, CommandLineNamesThatAreNoFileAreRefusedWithoutWaiting) {
+    ASSERT_TRUE(wxMkdir(TempFile("folder.tvkr")));
+    ASSERT_EQ(::mkfifo(TempFile("fifo.tvkr").fn_str(), 0600), 0);
+    for (const wxString& path : {TempFile("fifo.tvkr"), wxString("/dev/zero"), TempFile("folder.tvkr")}) {
+        wxTEST_DIALOG(StartMainWindow(path), ExpectMessage(txt::kLoadFailed, txt::kLoadCaption));
+        EXPECT_EQ(Caption(), CaptionOf("Untitled - File Unlocked")) << path;
+        EXPECT_TRUE(Lines().empty()) << path;
+    }
 }
 
 }  // namespace
