@@ -1,6 +1,8 @@
 #include "RosterPreload.h"
 
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,7 +39,6 @@ public:
     }
 
 private:
-
     // On the thread: m_path does not change while it runs.
     void Read() {
         std::unique_ptr<PreloadedRoster> read;
