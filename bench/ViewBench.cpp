@@ -541,7 +541,8 @@ void ShapesManual(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_StartUp)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual);
-BENCHMARK(BM_ProgramStart)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual);
+// A start varies by tens of milliseconds on a shared machine: more of them.
+BENCHMARK(BM_ProgramStart)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual)->MinTime(3.0);
 BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
