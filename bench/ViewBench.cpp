@@ -24,7 +24,9 @@
 //   step one save of the same roster is timed on its own (save_ms), so that
 //   both meet the disk alike; x_save is the step against that save. Also the
 //   most memory held while the step runs (peak_x_file). FormSave: saves
-//   alone, for the growth from 1,000 to 100,000.
+//   alone, for the growth from 1,000 to 100,000. Open: the roster opened
+//   again through the view, as File > Open does after its dialog, with the
+//   most memory held meanwhile.
 // Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -526,6 +528,27 @@ void BM_Edit(benchmark::State& state) {
     state.counters["peak_x_file"] = peak;
 }
 
+// Opening the roster again through the view, as File > Open does once its
+// dialog has a name: read, listed and shown.
+void BM_Open(benchmark::State& state) {
+    Form& form = FormFor(state);
+    const std::string& path = RosterFile(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
+    const wxString file = wxString::FromUTF8(path);
+    const wxString name = wxString::FromUTF8(std::filesystem::path(path).filename().string());
+    form.ResetSplit();
+    Steps steps(state);
+    double peak = 0;
+    for (auto _ : state) {
+        double seconds = -1;
+        peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.View().OpenRosterFile(name, file); }); }));
+        if (!steps.Add(seconds)) break;
+        steps.EndIteration();
+    }
+    steps.Report(1);
+    form.ReportSplit(state);
+    state.counters["peak_x_file"] = peak;
+}
+
 void Shapes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"shape", "n"});
     for (Shape shape : benchdata::kShapes) {
@@ -547,6 +570,7 @@ BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
 BENCHMARK(BM_FormSave)->Apply(Shapes);
+BENCHMARK(BM_Open)->Apply(ShapesManual);
 BENCHMARK(BM_Add)->Apply(ShapesManual);
 BENCHMARK(BM_Edit)->Apply(ShapesManual);
 

@@ -452,7 +452,7 @@ LoadResult Roster::Load() {
     return LoadResult::Ok;
 }
 
-void Roster::AdoptLoaded(Roster&& loaded, const std::string& path) {
+void Roster::AdoptLoaded(Roster&& loaded) {
     const int32_t mode = m_displayMode;
     std::string savePassword = std::move(m_savePassword);
     fileio::BackupStore* backups = m_backups;
@@ -460,7 +460,6 @@ void Roster::AdoptLoaded(Roster&& loaded, const std::string& path) {
     m_displayMode = mode;
     m_savePassword = std::move(savePassword);
     m_backups = backups;
-    m_path = path;
 }
 
 SaveResult Roster::Save() {

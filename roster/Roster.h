@@ -99,11 +99,11 @@ public:
     // file cannot be read, or is not a roster, records and lock state stay as
     // they were.
     LoadResult Load();
-    // Becomes `loaded`, a roster that Load() has just filled from `path`
-    // (which names the same file): what this roster would be after
-    // ClearRecords() and Load() of that file. Its display mode, save password
-    // and backup store stay this roster's.
-    void AdoptLoaded(Roster&& loaded, const std::string& path);
+    // Becomes `loaded`, a new roster that SetFilePath() and Load() have just
+    // filled: what this roster would be after SetFilePath(), ClearRecords()
+    // and Load() of that file. Its display mode, save password and backup
+    // store stay this roster's.
+    void AdoptLoaded(Roster&& loaded);
     // Replaces the file at the path as a whole (see fileio::ReplacementFile);
     // on failure the old file is untouched. Fails, writing nothing, when a
     // field holds a byte the file cannot give back (0x08 in a one-line field

@@ -59,21 +59,24 @@ bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
 // When that fails the user is told and the roster stays exactly as it was.
 bool CBRAXView::ReadRoster(const std::string* path) {
     Roster& r = roster();
-    // Read already while the program started?
-    if (std::unique_ptr<PreloadedRoster> read = path ? preload::Take(*path) : nullptr) {
-        r.AdoptLoaded(std::move(read->roster), *path);
-        m_characterList->AdoptOrder(std::move(read->order));
-        r.m_savePassword = r.m_loadedPassword;
-        return true;
+    // The file is read into a roster of its own, which this one becomes only
+    // once it is read: nothing is copied to be put back. A roster read while
+    // the program started is taken as it is.
+    std::unique_ptr<PreloadedRoster> ahead = path ? preload::Take(*path) : nullptr;
+    Roster fresh;
+    Roster& read = ahead ? ahead->roster : fresh;
+    if (!ahead) {
+        fresh.SetFilePath(path ? *path : r.GetFilePath());
+        if (fresh.Load() != LoadResult::Ok) {
+            TvkrMessageBox(txt::kLoadFailed, txt::kLoadCaption, wxOK, this);
+            return false;
+        }
     }
-    Roster previous = r;
-    if (path) r.SetFilePath(*path);
-    r.ClearRecords();
-    if (r.Load() != LoadResult::Ok) {
-        r = std::move(previous);
-        TvkrMessageBox(txt::kLoadFailed, txt::kLoadCaption, wxOK, this);
-        return false;
-    }
+    // Reading the same file again keeps the author's code.
+    const std::string accessCode = r.m_accessCode;
+    r.AdoptLoaded(std::move(read));
+    if (!path) r.m_accessCode = accessCode;
+    if (ahead) m_characterList->AdoptOrder(std::move(ahead->order));
     // The next write keeps the lock the file has, with its own password.
     r.m_savePassword = r.m_loadedPassword;
     return true;

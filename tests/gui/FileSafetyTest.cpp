@@ -137,11 +137,13 @@ TEST_F(FileSafetyTest, ReopeningOwnFileAsksNothing) {
 // and the next Save adds it to what the file holds now.
 TEST_F(FileSafetyTest, AddOverAChangedFileReloadsAndKeepsTheTypedCharacter) {
     OpenFile("three.tvkr", RosterBytes(kThree));
+    Doc().m_roster.m_accessCode = "KM2069431857";  // the author's code, from earlier in the run
     ChangeOnDisk(TempFile("three.tvkr"), kOther);
     Click(IDC_ADD_BUTTON);
     Type(IDC_FIRST_NAME, "New");
     wxTEST_DIALOG(Click(IDC_ADD_BUTTON), ExpectChanged("three.tvkr", wxID_YES));
     EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kOther));
+    EXPECT_EQ(Doc().m_roster.m_accessCode, "KM2069431857") << "reading the same file again keeps the code";
     EXPECT_TRUE(Doc().m_editing);
     EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "New");
     EXPECT_EQ(Lines(), std::vector<std::string>{"Other, Zed"});
