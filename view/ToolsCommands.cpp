@@ -61,7 +61,8 @@ void CBRAXView::OnAuthorIdSetup() {
 void CBRAXView::OnMemberIdList() {
     MemberIDDisplay dialog;
     dialog.m_lines.reserve(roster().RecordCount());
-    for (const CharacterRecord& record : roster().Records()) {
+    // In place: a copy of each whole record would hold every note a second time.
+    for (const RecordRef record : roster().Records()) {
         dialog.m_lines.push_back(record.GetId() + txt::kMemberIdSeparator + record.GetFirstName() + " " +
                                  record.GetLastName());
     }
