@@ -85,9 +85,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string FsPathToOpen(const CommandLine& line) { return line.file ? AbsolutePath(*line.file) : std::string(); }
 
-wxString FileToOpen(const CommandLine& line) {
-    return line.file ? FromFsPath(AbsolutePath(*line.file)) : wxString();
-}
+wxString FileToOpen(const CommandLine& line) { return line.file ? FromFsPath(FsPathToOpen(line)) : wxString(); }
 
 const CommandLine& SetRawArguments(int argc, char** argv) {
     std::vector<std::string> args;

@@ -467,25 +467,23 @@ private:
     int m_count = 0;
 };
 
-void BM_Add(benchmark::State& state) {
-    Form& form = FormFor(state);
-    const Shape shape = static_cast<Shape>(state.range(0));
+// Presses of `button` that each write the file, the character typed by
+// `prepare` before the clock starts; each step is followed by one save timed
+// on its own, and the most memory held while a step runs is kept.
+void WritingSteps(benchmark::State& state, Form& form, const std::function<void()>& prepare, int button) {
+    // One step first, not timed: the first write of the run also keeps a
+    // backup of the file, and the first step of its kind sets things up.
+    prepare();
+    form.Step([&] { form.Click(button); });
+    form.ResetSplit();
     Steps steps(state);
     SavesBeside saves(form);
     double peak = 0, total = 0;
     int count = 0;
-    uint32_t seed = 1;
-    auto add = [&] {
-        form.Click(IDC_ADD_BUTTON);
-        form.TypeCharacter(benchdata::MakeCharacter(seed++, shape));
-        double seconds = -1;
-        peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(IDC_ADD_BUTTON); }); }));
-        return seconds;
-    };
-    add();  // the first write of the run also keeps a backup of the file
-    form.ResetSplit();
     for (auto _ : state) {
-        const double seconds = add();
+        prepare();
+        double seconds = -1;
+        peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(button); }); }));
         if (!steps.Add(seconds)) break;
         steps.EndIteration();
         saves.Time(state);
@@ -498,34 +496,32 @@ void BM_Add(benchmark::State& state) {
     state.counters["peak_x_file"] = peak;
 }
 
+void BM_Add(benchmark::State& state) {
+    Form& form = FormFor(state);
+    const Shape shape = static_cast<Shape>(state.range(0));
+    uint32_t seed = 1;
+    WritingSteps(
+        state, form,
+        [&] {
+            form.Click(IDC_ADD_BUTTON);
+            form.TypeCharacter(benchdata::MakeCharacter(seed++, shape));
+        },
+        IDC_ADD_BUTTON);
+}
+
 void BM_Edit(benchmark::State& state) {
     Form& form = FormFor(state);
-    // The first write of the run also keeps a backup of the file.
-    if (form.Doc().m_roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
-    form.ResetSplit();
     std::mt19937 rng(99);
-    Steps steps(state);
-    SavesBeside saves(form);
-    double peak = 0, total = 0;
-    int count = 0;
-    for (auto _ : state) {
-        form.Text(IDC_SEARCH_TEXT)->SetValue(wxString());
-        form.SelectLine(static_cast<int>(rng() % form.List().LineCount()));
-        form.Click(IDC_EDIT_BUTTON);
-        form.Text(IDC_AGE)->ChangeValue(wxString::Format("%u", static_cast<unsigned>(rng() % 300)));
-        form.Text(IDC_EYE_COLOR)->ChangeValue(rng() % 2 ? "green" : "blue");
-        double seconds = -1;
-        peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(IDC_EDIT_BUTTON); }); }));
-        if (!steps.Add(seconds)) break;
-        steps.EndIteration();
-        saves.Time(state);
-        total += seconds;
-        ++count;
-    }
-    steps.Report(1);
-    form.ReportSplit(state);
-    saves.Report(state, total, count);
-    state.counters["peak_x_file"] = peak;
+    WritingSteps(
+        state, form,
+        [&] {
+            form.Text(IDC_SEARCH_TEXT)->SetValue(wxString());
+            form.SelectLine(static_cast<int>(rng() % form.List().LineCount()));
+            form.Click(IDC_EDIT_BUTTON);
+            form.Text(IDC_AGE)->ChangeValue(wxString::Format("%u", static_cast<unsigned>(rng() % 300)));
+            form.Text(IDC_EYE_COLOR)->ChangeValue(rng() % 2 ? "green" : "blue");
+        },
+        IDC_EDIT_BUTTON);
 }
 
 // Opening the roster again through the view, as File > Open does once its
