@@ -50,9 +50,7 @@ void NameIndex::Invalidate() {
 }
 
 NameIndex::Span NameIndex::Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips) {
-    const std::string_view first = records.Field(index, RecordField::FirstName);
-    const std::string_view last = records.Field(index, RecordField::LastName);
-    const std::string_view nick = records.Field(index, RecordField::NickName);
+    const auto [first, last, nick] = records.NameFields(index);
     const Span span{static_cast<uint32_t>(m_bytes.size()), static_cast<uint32_t>(first.size()),
                     static_cast<uint32_t>(last.size()), static_cast<uint32_t>(nick.size())};
     MakeRoom(m_bytes, first.size() + last.size() + nick.size());

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "MakeRoom.h"
+#include "RosterBytes.h"
 
 namespace {
 
@@ -37,14 +38,12 @@ void AppendDisplayText(std::string_view first, std::string_view last, std::strin
 }
 
 void RecordStore::AppendDisplayName(size_t i, DisplayForm form, std::string& out) const {
-    const Slot& s = m_slots[i];
     if (form == DisplayForm::Stored) {
-        out.append(FieldAt(s, kStoredDisplay));
+        out.append(FieldAt(m_slots[i], kStoredDisplay));
         return;
     }
-    AppendDisplayText(FieldAt(s, static_cast<size_t>(RecordField::FirstName)),
-                      FieldAt(s, static_cast<size_t>(RecordField::LastName)),
-                      FieldAt(s, static_cast<size_t>(RecordField::NickName)), form, out);
+    const Names names = NameFields(i);
+    AppendDisplayText(names.first, names.last, names.nick, form, out);
 }
 
 std::string RecordStore::DisplayName(size_t i) const {
@@ -53,39 +52,78 @@ std::string RecordStore::DisplayName(size_t i) const {
     return name;
 }
 
-CharacterRecord RecordStore::Get(size_t i) const {
-    const Slot& s = m_slots[i];
-    CharacterRecord r;
-    for (size_t f = 0; f < kRecordFieldCount; ++f) r.Field(static_cast<RecordField>(f)) = std::string(FieldAt(s, f));
-    r.SetNumber(s.number);
-    r.m_displayName = DisplayName(i);
-    return r;
+void RecordStore::LinesAt(const Slot& s, size_t count, std::string_view* out) const {
+    const Block& b = m_blocks[s.block];
+    const char* data = b.bytes.get();
+    const uint64_t* lf = b.lineFeeds.get();
+    // The reader made sure that every line of the record has its line feed.
+    size_t w = s.at / 64;
+    uint64_t bits = lf[w] & (~uint64_t{0} << (s.at % 64));
+    size_t begin = s.at;
+    for (size_t k = 0; k < count; ++k) {
+        while (!bits) bits = lf[++w];
+        const size_t feed = 64 * w + static_cast<size_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        // A CR right before the line feed is this line's own: the byte before
+        // an empty line is the line feed that ended the one before.
+        const size_t end = feed - (data[feed - 1] == rosterfile::detail::kCr);
+        out[k] = std::string_view(data + begin, end - begin);
+        begin = feed + 1;
+    }
 }
 
-RecordStore::Slot RecordStore::MakeSlot(uint32_t block, uint32_t at, const uint32_t (&ends)[kSlotFields], uint32_t gaps,
-                                        int32_t number) {
-    Slot s;
-    s.at = at;
-    s.block = block;
-    s.number = number;
-    s.gaps = gaps & kGapBits;
-    if (ends[kSlotFields - 1] <= UINT16_MAX) {
-        for (size_t f = 0; f < kSlotFields; ++f) s.end[f] = static_cast<uint16_t>(ends[f]);
-        return s;
+std::string_view RecordStore::FieldAt(const Slot& s, size_t f) const {
+    const char* data = m_blocks[s.block].bytes.get();
+    if (s.kind == kOwn) {
+        const Ends& ends = m_ends[s.at];
+        const uint32_t begin = f == 0 ? 0 : ends[f - 1];
+        return std::string_view(data + begin, ends[f] - begin);
     }
-    uint32_t index;
-    if (m_freeWide.empty()) {
-        index = static_cast<uint32_t>(m_wide.size());
-        m_wide.emplace_back();
-    } else {
-        index = m_freeWide.back();
-        m_freeWide.pop_back();
+    if (f == static_cast<size_t>(RecordField::Notes)) return std::string_view(data + s.notes, s.notesEnd - s.notes);
+    if (f < kNameLines && !(s.crs & kFar)) return NameLine(s, f);
+    const size_t lines = s.kind == kLoadedWithId ? rosterfile::detail::kIdField + 1 : rosterfile::detail::kLineFields;
+    // The ID of an ordinary file and the stored display name: empty.
+    if (f >= lines) return std::string_view(data + s.notes, 0);
+    std::string_view found[rosterfile::detail::kIdField + 1];
+    LinesAt(s, f + 1, found);
+    return found[f];
+}
+
+void RecordStore::Fields(size_t i, std::string_view (&out)[kSlotFields]) const {
+    const Slot& s = m_slots[i];
+    if (s.kind == kOwn) {
+        for (size_t f = 0; f < kSlotFields; ++f) out[f] = FieldAt(s, f);
+        return;
     }
-    std::copy(std::begin(ends), std::end(ends), m_wide[index].begin());
-    s.end[0] = static_cast<uint16_t>(index);
-    s.end[1] = static_cast<uint16_t>(index >> 16);
-    s.gaps |= kWide;
-    return s;
+    const size_t lines = s.kind == kLoadedWithId ? rosterfile::detail::kIdField + 1 : rosterfile::detail::kLineFields;
+    LinesAt(s, lines, out);
+    const char* data = m_blocks[s.block].bytes.get();
+    for (size_t f = lines; f < kSlotFields; ++f) out[f] = std::string_view(data + s.notes, 0);
+    out[static_cast<size_t>(RecordField::Notes)] = std::string_view(data + s.notes, s.notesEnd - s.notes);
+}
+
+RecordStore::Names RecordStore::NameFields(size_t i) const {
+    const Slot& s = m_slots[i];
+    if (s.kind == kOwn) {
+        return {FieldAt(s, static_cast<size_t>(RecordField::FirstName)),
+                FieldAt(s, static_cast<size_t>(RecordField::LastName)),
+                FieldAt(s, static_cast<size_t>(RecordField::NickName))};
+    }
+    static_assert(static_cast<size_t>(RecordField::NickName) == 3 && static_cast<size_t>(RecordField::LastName) == 2);
+    if (!(s.crs & kFar)) return {NameLine(s, 0), NameLine(s, 2), NameLine(s, 3)};
+    std::string_view lines[kNameLines];
+    LinesAt(s, kNameLines, lines);
+    return {lines[0], lines[2], lines[3]};
+}
+
+CharacterRecord RecordStore::Get(size_t i) const {
+    std::string_view fields[kSlotFields];
+    Fields(i, fields);
+    CharacterRecord r;
+    for (size_t f = 0; f < kRecordFieldCount; ++f) r.Field(static_cast<RecordField>(f)) = std::string(fields[f]);
+    r.SetNumber(m_slots[i].number);
+    r.m_displayName = DisplayName(i);
+    return r;
 }
 
 void RecordStore::AppendSlot(const Slot& slot, bool hasId) {
@@ -96,16 +134,36 @@ void RecordStore::AppendSlot(const Slot& slot, bool hasId) {
     m_withId += hasId;
 }
 
-void RecordStore::AppendLoaded(uint32_t block, uint32_t at, const uint32_t (&ends)[kSlotFields], uint32_t gaps,
-                               int32_t number, bool hasId) {
-    AppendSlot(MakeSlot(block, at, ends, gaps, number), hasId);
+void RecordStore::AppendLoaded(uint32_t block, const Loaded& record, int32_t number) {
+    Slot s;
+    s.block = block;
+    s.at = record.at;
+    s.notes = record.notes;
+    s.notesEnd = record.notesEnd;
+    s.number = number;
+    s.kind = record.lines > rosterfile::detail::kIdField ? kLoadedWithId : kLoaded;
+    s.crs = record.crs;
+    if (record.feeds[kNameLines - 1] - record.at > UINT16_MAX) {
+        s.crs |= kFar;
+    } else {
+        for (size_t k = 0; k < kNameLines; ++k) s.feeds[k] = static_cast<uint16_t>(record.feeds[k] - record.at);
+    }
+    AppendSlot(s, record.hasId);
 }
 
 RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::string_view display) {
     size_t total = display.size();
     for (size_t f = 0; f < kRecordFieldCount; ++f) total += record.Field(static_cast<RecordField>(f)).size();
     std::unique_ptr<char[]> bytes(new char[total ? total : 1]);
-    uint32_t ends[kSlotFields];
+    Slot s;
+    if (m_freeEnds.empty()) {
+        s.at = static_cast<uint32_t>(m_ends.size());
+        m_ends.emplace_back();
+    } else {
+        s.at = m_freeEnds.back();
+        m_freeEnds.pop_back();
+    }
+    Ends& ends = m_ends[s.at];
     uint32_t at = 0;
     auto put = [&](size_t f, std::string_view text) {
         if (!text.empty()) std::memcpy(bytes.get() + at, text.data(), text.size());
@@ -114,27 +172,25 @@ RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::strin
     };
     for (size_t f = 0; f < kRecordFieldCount; ++f) put(f, record.Field(static_cast<RecordField>(f)));
     put(kStoredDisplay, display);
-    uint32_t block;
     if (m_freeBlocks.empty()) {
-        block = static_cast<uint32_t>(m_blocks.size());
+        s.block = static_cast<uint32_t>(m_blocks.size());
         m_blocks.emplace_back();
     } else {
-        block = m_freeBlocks.back();
+        s.block = m_freeBlocks.back();
         m_freeBlocks.pop_back();
     }
-    m_blocks[block] = std::shared_ptr<const char[]>(std::move(bytes));
-    Slot s = MakeSlot(block, 0, ends, 0, record.GetNumber());
-    s.gaps |= kOwn;
+    m_blocks[s.block].bytes = std::shared_ptr<const char[]>(std::move(bytes));
+    s.number = record.GetNumber();
+    s.kind = kOwn;
     return s;
 }
 
 void RecordStore::Free(const Slot& slot) {
     m_withId -= HasId(slot);
-    if (slot.gaps & kWide) m_freeWide.push_back(WideIndex(slot));
-    if (slot.gaps & kOwn) {
-        m_blocks[slot.block].reset();
-        m_freeBlocks.push_back(slot.block);
-    }
+    if (slot.kind != kOwn) return;
+    m_freeEnds.push_back(slot.at);
+    m_blocks[slot.block].bytes.reset();
+    m_freeBlocks.push_back(slot.block);
 }
 
 void RecordStore::Append(const CharacterRecord& record) {
@@ -165,8 +221,8 @@ void RecordStore::Clear() {
     m_display.clear();
     m_blocks.clear();
     m_freeBlocks.clear();
-    m_wide.clear();
-    m_freeWide.clear();
+    m_ends.clear();
+    m_freeEnds.clear();
     m_withId = 0;
 }
 
@@ -175,7 +231,7 @@ void RecordStore::Reserve(size_t count) {
     m_display.reserve(count);
 }
 
-uint32_t RecordStore::AddShared(std::shared_ptr<const char[]> block) {
-    m_blocks.push_back(std::move(block));
+uint32_t RecordStore::AddShared(std::shared_ptr<const char[]> bytes, std::shared_ptr<const uint64_t[]> lineFeeds) {
+    m_blocks.push_back(Block{std::move(bytes), std::move(lineFeeds)});
     return static_cast<uint32_t>(m_blocks.size() - 1);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The characters of a roster as the roster keeps them: each record's field
-// texts lie side by side in a block of bytes and the record holds only where
-// each field ends. A file's records stay in the buffer it was read into (the
-// reader unscrambles it in place), so opening a roster copies no text; a
-// record added or changed later gets a block of its own. Blocks never change
-// once filled, so copies of a store share them.
+// The characters of a roster as the roster keeps them. A file's records stay
+// in the buffer it was read into (the reader unscrambles it in place), so
+// opening a roster copies no text: such a record holds where its lines begin
+// and where its notes lie, and a line is found when it is asked for, from the
+// map of line feeds the reader made anyway. A record added or changed later
+// gets a block of its own, its fields side by side with their ends kept.
+// Blocks never change once filled, so copies of a store share them.
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -37,6 +38,13 @@ public:
     bool empty() const { return m_slots.empty(); }
 
     std::string_view Field(size_t i, RecordField f) const { return FieldAt(m_slots[i], static_cast<size_t>(f)); }
+    // Every field at once, in slot order (cheaper than one at a time).
+    void Fields(size_t i, std::string_view (&out)[kSlotFields]) const;
+    // The three names the list and search are made from, in one go.
+    struct Names {
+        std::string_view first, last, nick;
+    };
+    Names NameFields(size_t i) const;
     int32_t Number(size_t i) const { return m_slots[i].number; }
     void SetNumber(size_t i, int32_t number) { m_slots[i].number = number; }
     DisplayForm Display(size_t i) const { return static_cast<DisplayForm>(m_display[i]); }
@@ -58,42 +66,58 @@ public:
     // Some record has a character ID.
     bool AnyIds() const { return m_withId > 0; }
 
-    // For the reader: records whose fields lie in `block`, which it has
-    // filled; the store keeps it for as long as a record uses it. Field f of
-    // a record starts at block + at + Begin(f) and ends at block + at +
-    // ends[f], where field f + 1 begins gap(f) = (gaps >> 2f) & 3 bytes after
-    // field f ends (a line break the reader left there). `hasId`: its ID
-    // field is not empty.
-    uint32_t AddShared(std::shared_ptr<const char[]> block);
-    void AppendLoaded(uint32_t block, uint32_t at, const uint32_t (&ends)[kSlotFields], uint32_t gaps, int32_t number,
-                      bool hasId);
+    // For the reader: records that lie in `bytes`, which it has filled and
+    // unscrambled; `lineFeeds` has bit k of word k / 64 set where byte k is
+    // a line feed. The store keeps both for as long as a record uses them.
+    uint32_t AddShared(std::shared_ptr<const char[]> bytes, std::shared_ptr<const uint64_t[]> lineFeeds);
+    // The first name, middle name, last name and nick name lines.
+    static constexpr size_t kNameLines = 4;
+    // A record whose `lines` one-line fields (13, or 14 with the ID) begin at
+    // `at`, each ended by a line feed (after a CR of its own, if any), and
+    // whose notes are [notes, notesEnd).
+    struct Loaded {
+        uint32_t at = 0;
+        uint32_t feeds[kNameLines] = {};  // the line feeds of the name lines
+        uint8_t crs = 0;                  // bit k: a CR of its own before feeds[k]
+        uint32_t notes = 0;
+        uint32_t notesEnd = 0;
+        size_t lines = 0;
+        bool hasId = false;  // the ID line is not empty
+    };
+    void AppendLoaded(uint32_t block, const Loaded& record, int32_t number);
 
 private:
-    static constexpr uint32_t kGapBits = (1u << 30) - 1;
-    static constexpr uint32_t kWide = 1u << 30;  // ends in m_wide
-    static constexpr uint32_t kOwn = 1u << 31;   // the block is the record's own
-
-    // Where a record's fields end, counted from its first byte, in 16 bits:
-    // nearly every record is far shorter than 64 KB. One that is not keeps
-    // 32-bit ends in m_wide, at the index that end[0] and end[1] hold.
+    enum Kind : uint8_t { kLoaded, kLoadedWithId, kOwn };
+    // A loaded record keeps the line feeds of its names as offsets from
+    // `at`, in 16 bits: names are far shorter than 64 KB. One whose are not
+    // has kFar in `crs`, and its names are looked up like its other lines.
+    static constexpr uint8_t kFar = 1u << 7;
     struct Slot {
-        uint32_t at = 0;
         uint32_t block = 0;
-        uint16_t end[kSlotFields] = {};
+        uint32_t at = 0;  // loaded: the first line; own: the index of its ends in m_ends
+        uint32_t notes = 0;
+        uint32_t notesEnd = 0;
         int32_t number = 0;
-        uint32_t gaps = 0;  // and kWide, kOwn
+        uint16_t feeds[kNameLines] = {};
+        uint8_t crs = 0;
+        Kind kind = kOwn;
     };
-    using WideEnds = std::array<uint32_t, kSlotFields>;
+    struct Block {
+        std::shared_ptr<const char[]> bytes;
+        std::shared_ptr<const uint64_t[]> lineFeeds;  // loaded blocks only
+    };
+    // Where an own record's fields end; field f begins where f - 1 ends.
+    using Ends = std::array<uint32_t, kSlotFields>;
 
-    uint32_t End(const Slot& s, size_t f) const {
-        return s.gaps & kWide ? m_wide[WideIndex(s)][f] : s.end[f];
+    std::string_view FieldAt(const Slot& s, size_t f) const;
+    // The first `count` lines of a loaded record.
+    void LinesAt(const Slot& s, size_t count, std::string_view* out) const;
+    // Name line k of a loaded record that is not kFar.
+    std::string_view NameLine(const Slot& s, size_t k) const {
+        const char* at = m_blocks[s.block].bytes.get() + s.at;
+        const uint32_t begin = k == 0 ? 0 : s.feeds[k - 1] + 1u;
+        return std::string_view(at + begin, s.feeds[k] - ((s.crs >> k) & 1u) - begin);
     }
-    static uint32_t WideIndex(const Slot& s) { return s.end[0] | static_cast<uint32_t>(s.end[1]) << 16; }
-    std::string_view FieldAt(const Slot& s, size_t f) const {
-        const uint32_t begin = f == 0 ? 0 : End(s, f - 1) + ((s.gaps >> (2 * (f - 1))) & 3);
-        return std::string_view(m_blocks[s.block].get() + s.at + begin, End(s, f) - begin);
-    }
-    Slot MakeSlot(uint32_t block, uint32_t at, const uint32_t (&ends)[kSlotFields], uint32_t gaps, int32_t number);
     void AppendSlot(const Slot& slot, bool hasId);
     // A block holding `record`'s fields and `display`.
     Slot MakeOwn(const CharacterRecord& record, std::string_view display);
@@ -102,10 +126,10 @@ private:
 
     std::vector<Slot> m_slots;
     std::vector<uint8_t> m_display;  // DisplayForm per record
-    std::vector<std::shared_ptr<const char[]>> m_blocks;
+    std::vector<Block> m_blocks;
     std::vector<uint32_t> m_freeBlocks;  // emptied entries of m_blocks
-    std::vector<WideEnds> m_wide;
-    std::vector<uint32_t> m_freeWide;
+    std::vector<Ends> m_ends;
+    std::vector<uint32_t> m_freeEnds;
     size_t m_withId = 0;  // records with an ID
 };
 

@@ -299,9 +299,7 @@ void Roster::SearchByName(const std::string& text) {
     } else {
         // Names too large for the index.
         for (size_t i = 0; i < m_records.size(); ++i) {
-            const std::string_view first = m_records.Field(i, RecordField::FirstName);
-            const std::string_view last = m_records.Field(i, RecordField::LastName);
-            const std::string_view nick = m_records.Field(i, RecordField::NickName);
+            const auto [first, last, nick] = m_records.NameFields(i);
             // A joined nick key that is just "n/a" stands for the first name,
             // whose keys are tried anyway.
             using cp1252::JoinedStartsWith;

@@ -163,13 +163,15 @@ public:
     size_t Size() const { return m_size; }
     size_t Words() const { return m_words; }
     const uint64_t* Lf() const { return m_lf.get(); }
+    // The line feeds, for records that stay where they were read.
+    std::shared_ptr<const uint64_t[]> SharedLf() const { return m_lf; }
     const uint64_t* NotesEnds() const { return m_stx.get(); }
     // The line feed at `lf` follows a CR.
     bool AfterCr(size_t lf) const { return (m_crlf[lf / 64] >> (lf % 64)) & 1; }
     const uint64_t* CrLfs() const { return m_crlf.get(); }
 
 private:
-    std::unique_ptr<uint64_t[]> m_lf;
+    std::shared_ptr<uint64_t[]> m_lf;
     std::unique_ptr<uint64_t[]> m_stx;
     std::unique_ptr<uint64_t[]> m_crlf;
     size_t m_size = 0;
@@ -185,10 +187,9 @@ inline size_t BitCount(uint64_t x) {
     return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
-// The first set bit at or after `from` of a bitmap with few bits set (the
-// 0x02 ending each record's notes, the CR LFs in notes); the size when there
-// is none.
-inline size_t NextSparse(const uint64_t* bits, size_t words, size_t size, size_t from) {
+// The first set bit at or after `from` of a bitmap; the size when there is
+// none.
+inline size_t NextBit(const uint64_t* bits, size_t words, size_t size, size_t from) {
     size_t w = from / 64;
     if (w >= words) return size;
     uint64_t here = bits[w] & (~uint64_t{0} << (from % 64));
@@ -199,86 +200,59 @@ inline size_t NextSparse(const uint64_t* bits, size_t words, size_t size, size_t
     return 64 * w + static_cast<size_t>(__builtin_ctzll(here));
 }
 
-// The positions of the set bits of a bitmap, asked for in increasing order:
-// they are taken out a few thousand at a time, eight per word whether or not
-// there are eight, so that the reader follows lines without a branch per
-// line that the processor cannot foresee.
-class BitCursor {
+// The set bits of a bitmap from some position on, in order, a word at a time.
+class BitWalk {
 public:
-    BitCursor(const uint64_t* bits, size_t words, size_t size) : m_bits(bits), m_words(words), m_size(size) {
-        m_found.resize(kWordsPerRefill * 64 + 8);
-        Refill(0);
+    BitWalk(const uint64_t* bits, size_t words, size_t from) : m_bits(bits), m_words(words), m_word(from / 64) {
+        m_here = m_word < words ? bits[m_word] & (~uint64_t{0} << (from % 64)) : 0;
     }
 
-    // The first set bit at or after `from`; the size when there is none.
-    size_t Next(size_t from) {
-        for (;;) {
-            while (m_found[m_at] < from) ++m_at;
-            if (m_at < m_count) return m_found[m_at];
-            if (m_word >= m_words) return m_size;
-            Refill(from);
+    // The next set bit; false when there is none.
+    bool Next(size_t& at) {
+        while (!m_here) {
+            if (++m_word >= m_words) return false;
+            m_here = m_bits[m_word];
         }
+        at = 64 * m_word + static_cast<size_t>(__builtin_ctzll(m_here));
+        m_here &= m_here - 1;
+        return true;
     }
 
-    // The first `count` set bits at or after `from`, when they are at hand
-    // (null when not: then ask Next() for one at a time). Valid until the
-    // next call; the last of them counts as found.
-    const size_t* Run(size_t from, size_t count) {
-        while (m_found[m_at] < from) ++m_at;
-        if (m_at + count > m_count || count == 0) return nullptr;
-        const size_t* run = m_found.data() + m_at;
-        m_at += count - 1;
-        return run;
+    // The `n`-th next set bit (counted from 1); false when there are fewer.
+    // Counts the bits of whole words, so that lines are skipped without
+    // looking at each of them.
+    bool Skip(size_t n, size_t& at) {
+        for (;;) {
+            const size_t count = BitCount(m_here);
+            if (n <= count) {
+                for (; n > 1; --n) m_here &= m_here - 1;
+                return Next(at);
+            }
+            n -= count;
+            if (++m_word >= m_words) return false;
+            m_here = m_bits[m_word];
+        }
     }
 
 private:
-    static constexpr size_t kWordsPerRefill = 64;
-
-    void Refill(size_t from) {
-        m_word = std::max(m_word, from / 64);
-        const size_t last = std::min(m_words, m_word + kWordsPerRefill);
-        size_t* out = m_found.data();
-        size_t count = 0;
-        for (; m_word < last; ++m_word) {
-            uint64_t bits = m_bits[m_word];
-            const size_t base = 64 * m_word;
-            const size_t here = BitCount(bits);
-            for (int k = 0; k < 8; ++k) {
-                out[count + k] = base + static_cast<size_t>(__builtin_ctzll(bits | (uint64_t{1} << 63)));
-                bits &= bits - 1;
-            }
-            for (size_t k = 8; k < here; ++k) {
-                out[count + k] = base + static_cast<size_t>(__builtin_ctzll(bits));
-                bits &= bits - 1;
-            }
-            count += here;
-        }
-        m_count = count;
-        m_at = 0;
-        // Ends the scans above: no position is below it.
-        out[count] = SIZE_MAX;
-    }
-
     const uint64_t* m_bits;
     size_t m_words;
-    size_t m_size;
-    size_t m_word = 0;
-    std::vector<size_t> m_found;
-    size_t m_count = 0;
-    size_t m_at = 0;
+    size_t m_word;
+    uint64_t m_here;  // the bits of m_word not yet passed
 };
+
+// The lines the list and search read (first, middle, last and nick name),
+// whose line feeds the store keeps.
+constexpr size_t kNameLines = RecordStore::kNameLines;
 
 // Walks the unscrambled data the way the text-mode stream of the original
 // reader did: CR LF counts as LF, a CR anywhere else is data.
 class Reader {
 public:
-    Reader(char* data, const Structure& structure)
-        : m_data(data),
-          m_in(structure),
-          m_lf(structure.Lf(), structure.Words(), structure.Size()),
-          m_end(structure.Size()) {}
+    Reader(char* data, const Structure& structure) : m_data(data), m_in(structure), m_end(structure.Size()) {}
 
     bool AtEnd() const { return m_p >= m_end; }
+    size_t Position() const { return m_p; }
 
     // A decimal integer after white space, as `stream >> int` reads it. False,
     // with nothing but white space consumed, when there is no number; false
@@ -306,43 +280,46 @@ public:
     }
 
     void SkipLine() {
-        const size_t lf = m_lf.Next(m_p);
+        const size_t lf = NextLf(m_p);
         m_p = lf < m_end ? lf + 1 : m_end;
     }
 
-    // The next line, [begin, end) without its line break. False at the end
-    // of the data.
+    // The line that starts at `p` (not at the end), [begin, end) without its
+    // line break; returns where the next one starts.
+    size_t LineAt(size_t p, size_t& begin, size_t& end) const {
+        const size_t lf = NextLf(p);
+        begin = p;
+        end = lf;
+        if (lf < m_end && end > p && m_in.AfterCr(lf)) --end;
+        return lf < m_end ? lf + 1 : m_end;
+    }
+
+    // The next line, as LineAt gives it. False at the end of the data.
     bool ReadLine(size_t& begin, size_t& end) {
         if (AtEnd()) return false;
-        const size_t lf = m_lf.Next(m_p);
-        begin = m_p;
-        end = lf;
-        if (lf < m_end && end > m_p && m_in.AfterCr(lf)) --end;
-        m_p = lf < m_end ? lf + 1 : m_end;
+        m_p = LineAt(m_p, begin, end);
         return true;
     }
 
-    // Up to `count` lines, as ReadLine reads them one by one; the lines
-    // read. A record's lines come in one go where their line feeds are at
-    // hand.
-    size_t ReadLines(size_t count, size_t* begins, size_t* ends) {
+    // Moves past up to `count` lines (at least kNameLines), as ReadLine
+    // would one by one; returns the lines passed. When all of them end in a
+    // line feed, `feeds` has those of the first kNameLines.
+    size_t SkipLines(size_t count, size_t (&feeds)[kNameLines]) {
         if (AtEnd()) return 0;
-        if (const size_t* lfs = m_lf.Run(m_p, count)) {
-            size_t begin = m_p;
-            for (size_t k = 0; k < count; ++k) {
-                begins[k] = begin;
-                // A CR right before the LF is this line's own (the line
-                // before ends in an LF), so no length check is needed.
-                ends[k] = lfs[k] - m_in.AfterCr(lfs[k]);
-                begin = lfs[k] + 1;
-            }
-            m_p = begin;
+        BitWalk lfs(m_in.Lf(), m_in.Words(), m_p);
+        bool all = true;
+        for (size_t k = 0; k < kNameLines && all; ++k) all = lfs.Next(feeds[k]);
+        size_t last = 0;
+        if (all && lfs.Skip(count - kNameLines, last)) {
+            m_p = last + 1;
             return count;
         }
-        size_t k = 0;
-        while (k < count && ReadLine(begins[k], ends[k])) ++k;
+        size_t k = 0, begin, end;
+        while (k < count && ReadLine(begin, end)) ++k;
         return k;
     }
+
+    bool AfterCr(size_t lf) const { return m_in.AfterCr(lf); }
 
     // Everything up to the next 0x02 (consumed), with CR LF turned back into
     // LF where it stands. Without a 0x02 it is the rest of the data.
@@ -377,7 +354,8 @@ public:
     }
 
 private:
-    size_t Next(const uint64_t* bits, size_t from) const { return NextSparse(bits, m_in.Words(), m_end, from); }
+    size_t Next(const uint64_t* bits, size_t from) const { return NextBit(bits, m_in.Words(), m_end, from); }
+    size_t NextLf(size_t from) const { return Next(m_in.Lf(), from); }
 
     void SkipSpace() {
         while (m_p < m_end && IsSpace(m_data[m_p])) ++m_p;
@@ -385,7 +363,6 @@ private:
 
     char* m_data;
     const Structure& m_in;
-    BitCursor m_lf;
     size_t m_p = 0;
     size_t m_end;
 };
@@ -394,11 +371,13 @@ private:
 // line field and the 0x02; this bounds what a count can make us reserve.
 constexpr size_t kMinRecordBytes = 2 + kLineFields + 1;
 
-// Reads `data` in place and hands each record to `sink`: Begin(number), then
-// Field(f, begin, end) for the fields it has in file order, then End().
+// Reads `data` in place and hands each record to `sink`:
+// Record(in, number, at, lines, feeds, notes) with the number the file gives
+// it, where its first line starts, how many of its lines there are (at least
+// one) and, for a record that is complete, the line feeds that end its first
+// kNameLines lines and its notes [begin, end) (else null).
 template <class Sink>
-LockState ParseWith(char* data, size_t size, bool master, Sink& sink) {
-    const Structure structure(data, size);
+LockState ParseWith(char* data, const Structure& structure, bool master, Sink& sink) {
     Reader in(data, structure);
 
     // An unreadable count reads as 0; a count of 0 or less reads no records.
@@ -414,21 +393,18 @@ LockState ParseWith(char* data, size_t size, bool master, Sink& sink) {
     // a number. A record cut short after its first name is kept with the
     // fields that are there (the rest empty), since it holds the user's data,
     // and it is the last one.
+    const size_t lines = master ? kIdField + 1 : kLineFields;
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0;
         if (!in.ReadInt(number)) break;
         in.SkipLine();
-        // The one-line fields, then the ID line of a master file.
-        const size_t lines = master ? kIdField + 1 : kLineFields;
-        size_t begins[kIdField + 1], ends[kIdField + 1];
-        const size_t got = in.ReadLines(lines, begins, ends);
+        const size_t at = in.Position();
+        size_t feeds[kNameLines];
+        const size_t got = in.SkipLines(lines, feeds);
         if (got == 0) break;
-        sink.Begin(number);
-        sink.Lines(data, begins, ends, got);
-        size_t begin = 0, end = 0;
-        const bool complete = got == lines && in.ReadNotes(begin, end);
-        if (complete) sink.Field(kNotesField, data + begin, data + end);
-        sink.End();
+        size_t notes[2] = {0, 0};
+        const bool complete = got == lines && in.ReadNotes(notes[0], notes[1]);
+        sink.Record(in, number, at, got, feeds, complete ? notes : nullptr);
         if (!complete) break;
     }
 
@@ -451,94 +427,96 @@ LockState ParseWith(char* data, size_t size, bool master, Sink& sink) {
     return lock;
 }
 
+// Fills `record` from a record's lines and notes as ParseWith hands them on.
+void FillRecord(const char* data, const Reader& in, size_t at, size_t lines, const size_t* notes,
+                CharacterRecord& record) {
+    // The target is a new, empty string; append() is about twice as fast as
+    // assign() for the short strings most fields are.
+    auto put = [&](size_t f, size_t begin, size_t end) {
+        if (begin != end) (record.*kMembers[f]).append(data + begin, end - begin);
+    };
+    size_t p = at, begin = 0, end = 0;
+    for (size_t f = 0; f < lines; ++f) {
+        p = in.LineAt(p, begin, end);
+        put(f, begin, end);
+    }
+    if (notes) put(kNotesField, notes[0], notes[1]);
+}
+
 class RecordSink {
 public:
-    RecordSink(std::vector<CharacterRecord>& records, bool numberByPosition)
-        : m_records(records), m_byPosition(numberByPosition) {}
+    RecordSink(const char* data, std::vector<CharacterRecord>& records, bool numberByPosition)
+        : m_data(data), m_records(records), m_byPosition(numberByPosition) {}
     void Reserve(size_t count) { m_records.reserve(m_records.size() + count); }
-    void Begin(int32_t number) {
-        m_record = &m_records.emplace_back();
-        m_record->SetNumber(m_byPosition ? static_cast<int32_t>(m_records.size()) : number);
+    void Record(const Reader& in, int32_t number, size_t at, size_t lines, const size_t*, const size_t* notes) {
+        CharacterRecord& record = m_records.emplace_back();
+        record.SetNumber(m_byPosition ? static_cast<int32_t>(m_records.size()) : number);
+        FillRecord(m_data, in, at, lines, notes, record);
     }
-    void Field(size_t f, const char* begin, const char* end) {
-        // The target is a new, empty string; append() is about twice as fast
-        // as assign() for the short strings most fields are.
-        if (begin != end) (m_record->*kMembers[f]).append(begin, static_cast<size_t>(end - begin));
-    }
-    // Fields 0 .. count - 1 (the ID is field 13).
-    void Lines(const char* data, const size_t* begins, const size_t* ends, size_t count) {
-        for (size_t f = 0; f < count; ++f) Field(f, data + begins[f], data + ends[f]);
-    }
-    void End() {}
 
 private:
+    const char* m_data;
     std::vector<CharacterRecord>& m_records;
     bool m_byPosition;
-    CharacterRecord* m_record = nullptr;
 };
 
 // Records that stay where the reader found them; numbered by their place.
 class StoreSink {
 public:
-    StoreSink(RecordStore& store, uint32_t block, const char* data) : m_store(store), m_block(block), m_data(data) {}
+    StoreSink(RecordStore& store, uint32_t block, const char* data, bool master)
+        : m_store(store), m_block(block), m_data(data), m_master(master) {}
     void Reserve(size_t count) { m_store.Reserve(m_store.size() + count); }
-    void Begin(int32_t) {
-        m_gaps = 0;
-        m_next = 0;
-    }
-    void Lines(const char* data, const size_t* begins, const size_t* ends, size_t count) {
-        m_base = data + begins[0];
-        for (size_t f = 0; f < count; ++f) {
-            if (f > 0) m_gaps |= static_cast<uint32_t>(begins[f] - ends[f - 1]) << (2 * (f - 1));
-            m_ends[f] = static_cast<uint32_t>(ends[f] - begins[0]);
+    void Record(const Reader& in, int32_t, size_t at, size_t lines, const size_t* feeds, const size_t* notes) {
+        const int32_t number = static_cast<int32_t>(m_store.size() + 1);
+        if (!notes) {
+            // The last record, cut short: a copy of what there is of it.
+            CharacterRecord record;
+            record.SetNumber(number);
+            FillRecord(m_data, in, at, lines, notes, record);
+            m_store.Append(record);
+            return;
         }
-        m_last = data + ends[count - 1];
-        m_next = count;
-    }
-    void Field(size_t f, const char* begin, const char* end) {
-        if (m_next == 0) m_base = m_last = begin;
-        // A field the file leaves out (the ID of an ordinary file) is empty
-        // where the next one starts.
-        while (m_next < f) Put(m_next, begin, begin);
-        Put(f, begin, end);
-    }
-    void End() {
-        while (m_next < RecordStore::kSlotFields) Put(m_next, m_last, m_last);
-        const uint32_t idBegin = m_ends[kIdField - 1] + ((m_gaps >> (2 * (kIdField - 1))) & 3);
-        m_store.AppendLoaded(m_block, static_cast<uint32_t>(m_base - m_data), m_ends, m_gaps,
-                             static_cast<int32_t>(m_store.size() + 1), m_ends[kIdField] != idBegin);
+        RecordStore::Loaded loaded;
+        loaded.at = static_cast<uint32_t>(at);
+        for (size_t k = 0; k < kNameLines; ++k) {
+            loaded.feeds[k] = static_cast<uint32_t>(feeds[k]);
+            loaded.crs |= static_cast<uint8_t>(in.AfterCr(feeds[k]) << k);
+        }
+        loaded.notes = static_cast<uint32_t>(notes[0]);
+        loaded.notesEnd = static_cast<uint32_t>(notes[1]);
+        loaded.lines = lines;
+        loaded.hasId = m_master && !LastLineEmpty(notes[0]);
+        m_store.AppendLoaded(m_block, loaded, number);
     }
 
 private:
-    void Put(size_t f, const char* begin, const char* end) {
-        // Between two fields lies at most a CR LF.
-        if (f > 0) m_gaps |= static_cast<uint32_t>(begin - m_last) << (2 * (f - 1));
-        m_ends[f] = static_cast<uint32_t>(end - m_base);
-        m_last = end;
-        m_next = f + 1;
+    // The line that ends right before `next` (after a line feed) is empty:
+    // the byte before its end, CR dropped, is the line feed before it.
+    bool LastLineEmpty(size_t next) const {
+        size_t end = next - 1;
+        if (m_data[end - 1] == kCr) --end;
+        return m_data[end - 1] == kLf;
     }
 
     RecordStore& m_store;
     uint32_t m_block;
     const char* m_data;
-    const char* m_base = nullptr;
-    const char* m_last = nullptr;
-    uint32_t m_ends[RecordStore::kSlotFields] = {};
-    uint32_t m_gaps = 0;
-    size_t m_next = 0;
+    bool m_master;
 };
 
 }  // namespace
 
 LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
                       bool numberByPosition) {
-    RecordSink sink(records, numberByPosition);
-    return ParseWith(bytes.data(), bytes.size(), master, sink);
+    const Structure structure(bytes.data(), bytes.size());
+    RecordSink sink(bytes.data(), records, numberByPosition);
+    return ParseWith(bytes.data(), structure, master, sink);
 }
 
 LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store) {
-    StoreSink sink(store, store.AddShared(bytes), bytes.get());
-    return ParseWith(bytes.get(), size, master, sink);
+    const Structure structure(bytes.get(), size);
+    StoreSink sink(store, store.AddShared(bytes, structure.SharedLf()), bytes.get(), master);
+    return ParseWith(bytes.get(), structure, master, sink);
 }
 
 Contents Parse(std::string_view bytes, bool master) {

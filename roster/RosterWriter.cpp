@@ -92,13 +92,21 @@ void AddToBytes(char* p, size_t n, unsigned char delta) {
 
 namespace {
 
+// One record as the writer sees it: its number and its fields in file order.
+struct RecordView {
+    int32_t number = 0;
+    std::string_view fields[RecordStore::kSlotFields];
+};
+
 // The records a writer writes: the caller's records, or a roster's store.
 class VectorSource {
 public:
     explicit VectorSource(const std::vector<CharacterRecord>& records) : m_records(records) {}
     size_t size() const { return m_records.size(); }
-    int32_t Number(size_t i) const { return m_records[i].GetNumber(); }
-    std::string_view Field(size_t i, size_t f) const { return m_records[i].*kMembers[f]; }
+    void Get(size_t i, RecordView& view) const {
+        view.number = m_records[i].GetNumber();
+        for (size_t f = 0; f < kRecordFieldCount; ++f) view.fields[f] = m_records[i].*kMembers[f];
+    }
 
 private:
     const std::vector<CharacterRecord>& m_records;
@@ -108,8 +116,10 @@ class StoreSource {
 public:
     explicit StoreSource(const RecordStore& store) : m_store(store) {}
     size_t size() const { return m_store.size(); }
-    int32_t Number(size_t i) const { return m_store.Number(i); }
-    std::string_view Field(size_t i, size_t f) const { return m_store.Field(i, static_cast<RecordField>(f)); }
+    void Get(size_t i, RecordView& view) const {
+        view.number = m_store.Number(i);
+        m_store.Fields(i, view.fields);
+    }
 
 private:
     const RecordStore& m_store;
@@ -121,18 +131,16 @@ class Layout {
 public:
     Layout(bool master, bool lfInFields) : m_lineFields(master ? kIdField + 1 : kLineFields), m_lfInFields(lfInFields) {}
 
-    template <class Source>
-    size_t RecordSize(const Source& records, size_t i) const {
-        size_t size = NumberSize(records.Number(i)) + 2;
-        for (size_t f = 0; f < m_lineFields; ++f) size += FieldSize(records.Field(i, f)) + 2;
-        return size + FieldSize(records.Field(i, kNotesField)) + 3;
+    size_t RecordSize(const RecordView& r) const {
+        size_t size = NumberSize(r.number) + 2;
+        for (size_t f = 0; f < m_lineFields; ++f) size += FieldSize(r.fields[f]) + 2;
+        return size + FieldSize(r.fields[kNotesField]) + 3;
     }
 
-    template <class Source>
-    char* PutRecord(char* d, const Source& records, size_t i) const {
-        d = PutLineBreak(PutNumber(d, records.Number(i)));
-        for (size_t f = 0; f < m_lineFields; ++f) d = PutLineBreak(Put(d, records.Field(i, f)));
-        d = Put(d, records.Field(i, kNotesField));
+    char* PutRecord(char* d, const RecordView& r) const {
+        d = PutLineBreak(PutNumber(d, r.number));
+        for (size_t f = 0; f < m_lineFields; ++f) d = PutLineBreak(Put(d, r.fields[f]));
+        d = Put(d, r.fields[kNotesField]);
         *d++ = kNotesEnd;
         return PutLineBreak(d);
     }
@@ -247,10 +255,12 @@ bool NotesCarry(std::string_view s) { return s.find_first_of(std::string_view("\
 
 template <class Source>
 bool RecordCarries(const Source& records, size_t i, bool master) {
+    RecordView r;
+    records.Get(i, r);
     for (size_t f = 0; f < (master ? kIdField + 1 : kLineFields); ++f) {
-        if (!LineCarries(records.Field(i, f))) return false;
+        if (!LineCarries(r.fields[f])) return false;
     }
-    return NotesCarry(records.Field(i, kNotesField));
+    return NotesCarry(r.fields[kNotesField]);
 }
 
 template <class Source>
@@ -268,6 +278,7 @@ bool WriteChunksOf(const Source& records, bool master, bool locked, const std::s
     if (!sink(buf)) return false;
 
     buf.reserve(kChunk + (64 << 10));
+    RecordView batch[kBatch];
     // Lays out records from `begin` on, a batch at a time, until `end` or
     // until the buffer holds `budget` bytes; returns where it stopped.
     auto layOut = [&](const Layout& layout, size_t begin, size_t end, size_t budget) {
@@ -276,11 +287,14 @@ bool WriteChunksOf(const Source& records, bool master, bool locked, const std::s
         while (b < end && buf.size() < budget) {
             const size_t e = std::min(end, b + kBatch);
             size_t need = 0;
-            for (size_t i = b; i < e; ++i) need += layout.RecordSize(records, i);
+            for (size_t i = b; i < e; ++i) {
+                records.Get(i, batch[i - b]);
+                need += layout.RecordSize(batch[i - b]);
+            }
             const size_t pos = buf.size();
             buf.resize(pos + need);
             char* d = buf.data() + pos;
-            for (size_t i = b; i < e; ++i) d = layout.PutRecord(d, records, i);
+            for (size_t i = b; i < e; ++i) d = layout.PutRecord(d, batch[i - b]);
             b = e;
         }
         return b;
