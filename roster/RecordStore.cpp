@@ -134,23 +134,6 @@ void RecordStore::AppendSlot(const Slot& slot, bool hasId) {
     m_withId += hasId;
 }
 
-void RecordStore::AppendLoaded(uint32_t block, const Loaded& record, int32_t number) {
-    Slot s;
-    s.block = block;
-    s.at = record.at;
-    s.notes = record.notes;
-    s.notesEnd = record.notesEnd;
-    s.number = number;
-    s.kind = record.lines > rosterfile::detail::kIdField ? kLoadedWithId : kLoaded;
-    s.crs = record.crs;
-    if (record.feeds[kNameLines - 1] - record.at > UINT16_MAX) {
-        s.crs |= kFar;
-    } else {
-        for (size_t k = 0; k < kNameLines; ++k) s.feeds[k] = static_cast<uint16_t>(record.feeds[k] - record.at);
-    }
-    AppendSlot(s, record.hasId);
-}
-
 RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::string_view display) {
     size_t total = display.size();
     for (size_t f = 0; f < kRecordFieldCount; ++f) total += record.Field(static_cast<RecordField>(f)).size();

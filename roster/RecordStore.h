@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CharacterRecord.h"
+#include "MakeRoom.h"
 
 // How a record's display name is made (see Roster::BuildLastFirst): from its
 // current names in one of the three forms, or kept as it was (Stored) when
@@ -132,6 +133,29 @@ private:
     std::vector<uint32_t> m_freeEnds;
     size_t m_withId = 0;  // records with an ID
 };
+
+inline void RecordStore::AppendLoaded(uint32_t block, const Loaded& record, int32_t number) {
+    // Inline, and filled in place: a record made aside and copied in makes
+    // the processor wait for its parts to be written before it can read
+    // them as a whole.
+    MakeRoom(m_slots);
+    MakeRoom(m_display);
+    Slot& s = m_slots.emplace_back();
+    m_display.push_back(0);
+    m_withId += record.hasId;
+    s.block = block;
+    s.at = record.at;
+    s.notes = record.notes;
+    s.notesEnd = record.notesEnd;
+    s.number = number;
+    s.kind = record.lines > static_cast<size_t>(RecordField::Id) ? kLoadedWithId : kLoaded;
+    s.crs = record.crs;
+    if (record.feeds[kNameLines - 1] - record.at > UINT16_MAX) {
+        s.crs |= kFar;
+    } else {
+        for (size_t k = 0; k < kNameLines; ++k) s.feeds[k] = static_cast<uint16_t>(record.feeds[k] - record.at);
+    }
+}
 
 // One record of a roster, read in place: the getters of CharacterRecord
 // (copies) and Field() without a copy. Valid while the roster is unchanged.
