@@ -10,6 +10,9 @@
 //   way Save writes them: a new file beside the old one, fsync, rename over
 //   the old one, fsync of the folder. SaveFloorNoSync: the same without
 //   either fsync.
+//   Parse: Load without its read: the file's bytes, copied into the same
+//   warm buffer before each run (untimed), read into a new store. Its
+//   per_record is the reader's own cost per character.
 //   Search: one keystroke of search as you type in the roster alone (the
 //   form's figures, repaint included, are in view_bench).
 // Needs no display.
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +32,7 @@
 
 #include "FileIo.h"
 #include "HeapCount.h"
+#include "RecordStore.h"
 #include "Roster.h"
 #include "RosterData.h"
 #include "RosterFile.h"
@@ -124,6 +129,27 @@ void BM_LoadFloor(benchmark::State& state) {
     SetBytes(state, f);
 }
 
+void BM_Parse(benchmark::State& state) {
+    Fixture& f = Get(state);
+    std::shared_ptr<char[]> buffer(new char[f.bytes.size()]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(buffer.get(), f.bytes.data(), f.bytes.size());
+        auto store = std::make_unique<RecordStore>();
+        state.ResumeTiming();
+        rosterfile::ParseInto(buffer, f.bytes.size(), false, *store);
+        state.PauseTiming();
+        if (store->size() != static_cast<size_t>(state.range(1))) state.SkipWithError("records missing");
+        store.reset();
+        state.ResumeTiming();
+    }
+    SetBytes(state, f);
+    // Seconds per record, printed as "71n" for 71 ns.
+    state.counters["per_record"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(1)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_Save(benchmark::State& state) {
     Fixture& f = Get(state);
     for (auto _ : state) {
@@ -173,6 +199,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Load)->Apply(Shapes);
 BENCHMARK(BM_LoadFloor)->Apply(Shapes);
+BENCHMARK(BM_Parse)->Apply(Shapes);
 BENCHMARK(BM_Save)->Apply(Shapes);
 BENCHMARK(BM_SaveFloor)->Apply(Shapes);
 BENCHMARK(BM_SaveFloorNoSync)->Apply(Shapes);
