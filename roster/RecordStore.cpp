@@ -1,10 +1,7 @@
 #include "RecordStore.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
-#include "MakeRoom.h"
 #include "RosterBytes.h"
 
 namespace {
@@ -81,7 +78,7 @@ std::string_view RecordStore::FieldAt(const Slot& s, size_t f) const {
     }
     if (f == static_cast<size_t>(RecordField::Notes)) return std::string_view(data + s.notes, s.notesEnd - s.notes);
     if (f < kNameLines && !(s.crs & kFar)) return NameLine(s, f);
-    const size_t lines = s.kind == kLoadedWithId ? rosterfile::detail::kIdField + 1 : rosterfile::detail::kLineFields;
+    const size_t lines = LineCount(s);
     // The ID of an ordinary file and the stored display name: empty.
     if (f >= lines) return std::string_view(data + s.notes, 0);
     std::string_view found[rosterfile::detail::kIdField + 1];
@@ -95,7 +92,7 @@ void RecordStore::Fields(size_t i, std::string_view (&out)[kSlotFields]) const {
         for (size_t f = 0; f < kSlotFields; ++f) out[f] = FieldAt(s, f);
         return;
     }
-    const size_t lines = s.kind == kLoadedWithId ? rosterfile::detail::kIdField + 1 : rosterfile::detail::kLineFields;
+    const size_t lines = LineCount(s);
     LinesAt(s, lines, out);
     const char* data = m_blocks[s.block].bytes.get();
     for (size_t f = lines; f < kSlotFields; ++f) out[f] = std::string_view(data + s.notes, 0);
@@ -124,14 +121,6 @@ CharacterRecord RecordStore::Get(size_t i) const {
     r.SetNumber(m_slots[i].number);
     r.m_displayName = DisplayName(i);
     return r;
-}
-
-void RecordStore::AppendSlot(const Slot& slot, bool hasId) {
-    MakeRoom(m_slots);
-    MakeRoom(m_display);
-    m_slots.push_back(slot);
-    m_display.push_back(0);
-    m_withId += hasId;
 }
 
 RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::string_view display) {
@@ -178,7 +167,7 @@ void RecordStore::Free(const Slot& slot) {
 
 void RecordStore::Append(const CharacterRecord& record) {
     const std::string& display = record.DisplayNameRef();
-    AppendSlot(MakeOwn(record, display), !record.Field(RecordField::Id).empty());
+    NewSlot(!record.Field(RecordField::Id).empty()) = MakeOwn(record, display);
     if (!display.empty()) m_display.back() = static_cast<uint8_t>(DisplayForm::Stored);
 }
 

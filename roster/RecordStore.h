@@ -119,7 +119,19 @@ private:
         const uint32_t begin = k == 0 ? 0 : s.feeds[k - 1] + 1u;
         return std::string_view(at + begin, s.feeds[k] - ((s.crs >> k) & 1u) - begin);
     }
-    void AppendSlot(const Slot& slot, bool hasId);
+    // A new last slot, its display form none; `hasId`: the record it is
+    // filled with has an ID.
+    Slot& NewSlot(bool hasId) {
+        MakeRoom(m_slots);
+        MakeRoom(m_display);
+        m_display.push_back(0);
+        m_withId += hasId;
+        return m_slots.emplace_back();
+    }
+    // The one-line fields a loaded record has: 13, or 14 with the ID.
+    static size_t LineCount(const Slot& s) {
+        return s.kind == kLoadedWithId ? static_cast<size_t>(RecordField::Id) + 1 : static_cast<size_t>(RecordField::Id);
+    }
     // A block holding `record`'s fields and `display`.
     Slot MakeOwn(const CharacterRecord& record, std::string_view display);
     void Free(const Slot& slot);
@@ -138,11 +150,7 @@ inline void RecordStore::AppendLoaded(uint32_t block, const Loaded& record, int3
     // Inline, and filled in place: a record made aside and copied in makes
     // the processor wait for its parts to be written before it can read
     // them as a whole.
-    MakeRoom(m_slots);
-    MakeRoom(m_display);
-    Slot& s = m_slots.emplace_back();
-    m_display.push_back(0);
-    m_withId += record.hasId;
+    Slot& s = NewSlot(record.hasId);
     s.block = block;
     s.at = record.at;
     s.notes = record.notes;
