@@ -1,15 +1,18 @@
 // Fuzz target for the roster file reader. The first byte picks the kind of
 // file (lowest bit set: master), the rest is the file.
 //
-// Besides crashes, hangs and runaway memory it checks one property: whatever
-// the reader makes of any input, the writer accepts and writes so that the
-// reader gets exactly the same back. That holds because what the reader
-// returns can never hold the bytes a field cannot carry (they would have
-// ended the line, the notes or the data).
+// Besides crashes, hangs and runaway memory it checks two properties:
+// - the reader's shortcut for records laid out as files are written gives
+//   what reading every record the careful way gives;
+// - whatever the reader makes of any input, the writer accepts and writes so
+//   that the reader gets exactly the same back. That holds because what the
+//   reader returns can never hold the bytes a field cannot carry (they would
+//   have ended the line, the notes or the data).
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "RosterBytes.h"
 #include "RosterFile.h"
 
 namespace {
@@ -33,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)rosterfile::StartsWithCount(bytes);
     const rosterfile::Contents first = rosterfile::Parse(bytes, master);
     if (first.records.size() > bytes.size()) std::abort();  // records the data cannot hold
+
+    rosterfile::detail::ReadEveryRecordCarefully(true);
+    const rosterfile::Contents careful = rosterfile::Parse(bytes, master);
+    rosterfile::detail::ReadEveryRecordCarefully(false);
+    if (careful.records.size() != first.records.size() || careful.locked != first.locked ||
+        careful.password != first.password) {
+        std::abort();
+    }
+    for (size_t i = 0; i < first.records.size(); ++i) {
+        if (!Same(first.records[i], careful.records[i])) std::abort();
+    }
 
     const std::string written = rosterfile::Serialize(first.records, master, first.locked, first.password);
     if (written.empty()) std::abort();  // refused as not readable back

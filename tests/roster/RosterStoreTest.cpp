@@ -3,11 +3,14 @@
 // build to build, and the read-back of an edit done in memory.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "CodePage.h"
 #include "FileIo.h"
 #include "Roster.h"
+#include "RecordStore.h"
+#include "RosterBytes.h"
 #include "RosterFile.h"
 #include "TestUtil.h"
 
@@ -90,6 +93,34 @@ TEST(RosterStore, AdoptingTheWrittenFileIsReadingItBack) {
     }
 }
 
+// Up to `most` random records, written and then damaged: bytes changed, cut
+// short, line breaks and ends of data where they do not belong, a count that
+// is off, a record's number made long.
+std::string DamagedFile(std::mt19937& rng, int most, bool master, bool locked) {
+    std::vector<CharacterRecord> records;
+    const int count = static_cast<int>(rng() % (most + 1));
+    for (int i = 0; i < count; ++i) records.push_back(RandomRecord(rng, i + 1));
+    std::string bytes = rosterfile::Serialize(records, master, locked, "pw");
+    for (int k = static_cast<int>(rng() % 4); k > 0 && !bytes.empty(); --k) {
+        const size_t at = rng() % bytes.size();
+        switch (rng() % 6) {
+            case 5: {
+                // Where a record starts, after the 0x02 and line break of the
+                // one before.
+                const size_t start = bytes.find("\x02\r\n", at);
+                if (start != std::string::npos) bytes.insert(start + 3, std::string(7 + rng() % 4, '9'));
+                break;
+            }
+            case 0: bytes[at] = static_cast<char>(rng()); break;
+            case 1: bytes.resize(at); break;
+            case 2: bytes.insert(at, rng() % 2 ? "\r\n" : "\n"); break;
+            case 3: bytes.insert(at, 1, rng() % 2 ? '\x1a' : '\x02'); break;
+            case 4: bytes.replace(0, bytes.find('\r'), std::to_string(rng() % 9)); break;
+        }
+    }
+    return bytes;
+}
+
 // Load keeps records where it read them; Parse makes records of their own.
 // Both must see the same file, whatever it holds.
 TEST(RosterStore, LoadReadsWhatParseReads) {
@@ -97,22 +128,7 @@ TEST(RosterStore, LoadReadsWhatParseReads) {
     std::mt19937 rng(11);
     for (int round = 0; round < 400; ++round) {
         const bool master = round % 3 == 0;
-        std::vector<CharacterRecord> records;
-        for (int i = 0; i < static_cast<int>(rng() % 6); ++i) records.push_back(RandomRecord(rng, i + 1));
-        std::string bytes = rosterfile::Serialize(records, master, round % 4 == 0, "pw");
-        ASSERT_FALSE(bytes.empty());
-        // Damage it: bytes changed, cut short, line breaks and ends of data
-        // where they do not belong, a count that is off.
-        for (int k = static_cast<int>(rng() % 4); k > 0 && !bytes.empty(); --k) {
-            const size_t at = rng() % bytes.size();
-            switch (rng() % 5) {
-                case 0: bytes[at] = static_cast<char>(rng()); break;
-                case 1: bytes.resize(at); break;
-                case 2: bytes.insert(at, rng() % 2 ? "\r\n" : "\n"); break;
-                case 3: bytes.insert(at, 1, rng() % 2 ? '\x1a' : '\x02'); break;
-                case 4: bytes.replace(0, bytes.find('\r'), std::to_string(rng() % 9)); break;
-            }
-        }
+        const std::string bytes = DamagedFile(rng, 5, master, round % 4 == 0);
         if (!rosterfile::StartsWithCount(bytes)) continue;
         const std::string path = dir.File(master ? "f.qmnp" : "f.tvkr");
         WriteFile(path, bytes);
@@ -125,6 +141,45 @@ TEST(RosterStore, LoadReadsWhatParseReads) {
         ASSERT_EQ(Describe(loaded.Records()), Describe(parsed.records)) << "round " << round;
         EXPECT_EQ(loaded.m_locked, parsed.locked) << round;
         EXPECT_EQ(loaded.m_loadedPassword, parsed.password) << round;
+    }
+}
+
+// The reader takes records laid out as files are written from its lists,
+// and reads the others the careful way; it reads a file that is still
+// arriving as it arrives. Whatever the file and however it arrives, the
+// records are those of the careful way.
+TEST(RosterStore, ShortcutsAndPiecesReadWhatCarefulReadingReads) {
+    std::mt19937 rng(23);
+    for (int round = 0; round < 300; ++round) {
+        const bool master = round % 3 == 0;
+        // Some larger than the pieces the reader takes at a time.
+        const std::string bytes = DamagedFile(rng, round % 30 ? 30 : 4000, master, round % 4 == 0);
+        rosterfile::detail::ReadEveryRecordCarefully(true);
+        rosterfile::Contents careful = rosterfile::Parse(bytes, master);
+        rosterfile::detail::ReadEveryRecordCarefully(false);
+        const rosterfile::Contents listed = rosterfile::Parse(bytes, master);
+        ASSERT_EQ(Describe(listed.records), Describe(careful.records)) << "round " << round;
+        EXPECT_EQ(listed.locked, careful.locked) << round;
+        EXPECT_EQ(listed.password, careful.password) << round;
+
+        // Arriving in pieces of 64 to 1,000 bytes. What has not arrived is
+        // 0x1A and line feeds, which would change what is read if it were.
+        std::shared_ptr<char[]> buffer(new char[bytes.size() + 1]);
+        for (size_t i = 0; i <= bytes.size(); ++i) buffer[i] = i % 3 ? '\x1c' : '\x0c';
+        size_t arrived = 0;
+        const rosterfile::WaitForBytes wait = [&](size_t want) {
+            EXPECT_LE(want, bytes.size());
+            const size_t next = std::min(bytes.size(), std::max(want, arrived + 64 + rng() % 937));
+            std::memcpy(buffer.get() + arrived, bytes.data() + arrived, next - arrived);
+            arrived = next;
+            return rosterfile::Arrived{arrived, arrived == bytes.size()};
+        };
+        RecordStore store;
+        const rosterfile::LockState lock = rosterfile::ParseInto(buffer, bytes.size(), master, store, wait);
+        for (size_t i = 0; i < careful.records.size(); ++i) careful.records[i].SetNumber(static_cast<int32_t>(i + 1));
+        ASSERT_EQ(Describe(RecordList(store)), Describe(careful.records)) << "round " << round;
+        EXPECT_EQ(lock.locked, careful.locked) << round;
+        EXPECT_EQ(lock.password, careful.password) << round;
     }
 }
 
