@@ -3,7 +3,8 @@
 //
 // Besides crashes, hangs and runaway memory it checks two properties:
 // - the reader's shortcut for records laid out as files are written gives
-//   what reading every record the careful way gives;
+//   what reading every record the careful way gives, with the processor's
+//   widest instructions and without;
 // - whatever the reader makes of any input, the writer accepts and writes so
 //   that the reader gets exactly the same back. That holds because what the
 //   reader returns can never hold the bytes a field cannot carry (they would
@@ -37,15 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rosterfile::Contents first = rosterfile::Parse(bytes, master);
     if (first.records.size() > bytes.size()) std::abort();  // records the data cannot hold
 
-    rosterfile::detail::ReadEveryRecordCarefully(true);
-    const rosterfile::Contents careful = rosterfile::Parse(bytes, master);
-    rosterfile::detail::ReadEveryRecordCarefully(false);
-    if (careful.records.size() != first.records.size() || careful.locked != first.locked ||
-        careful.password != first.password) {
-        std::abort();
-    }
-    for (size_t i = 0; i < first.records.size(); ++i) {
-        if (!Same(first.records[i], careful.records[i])) std::abort();
+    using rosterfile::detail::ReaderMode;
+    for (ReaderMode mode : {ReaderMode::kCareful, ReaderMode::kPlainCode}) {
+        rosterfile::detail::SetReaderMode(mode);
+        const rosterfile::Contents other = rosterfile::Parse(bytes, master);
+        rosterfile::detail::SetReaderMode(ReaderMode::kFastest);
+        if (other.records.size() != first.records.size() || other.locked != first.locked ||
+            other.password != first.password) {
+            std::abort();
+        }
+        for (size_t i = 0; i < first.records.size(); ++i) {
+            if (!Same(first.records[i], other.records[i])) std::abort();
+        }
     }
 
     const std::string written = rosterfile::Serialize(first.records, master, first.locked, first.password);

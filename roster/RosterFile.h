@@ -73,23 +73,11 @@ Contents Parse(std::string_view bytes, bool master);
 LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
                       bool numberByPosition = false);
 
-// How much of a file still being read into a buffer has arrived: `bytes`
-// from its start, and whether that is `all` of it.
-struct Arrived {
-    size_t bytes = 0;
-    bool all = false;
-};
-// Waits until at least `want` bytes have arrived or all have; `want` is
-// never more than the size given with it.
-using WaitForBytes = std::function<Arrived(size_t want)>;
-
 // The same for a roster: the first `size` bytes of `bytes` are read in place
 // and the records appended to `store` stay there, numbered by their place
 // (the store keeps `bytes` for them). The records of a file of 4 GB or more
-// do not fit the store. With `wait`, the bytes are still arriving (at most
-// `size` of them) and are read as they do.
-LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store,
-                    const WaitForBytes& wait = {});
+// do not fit the store.
+LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store);
 
 // True when `bytes` can be a roster file: its first line is a count of
 // characters (decimal digits that fit 32 bits, spaces around them allowed),

@@ -3,13 +3,11 @@
 // build to build, and the read-back of an edit done in memory.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "CodePage.h"
 #include "FileIo.h"
 #include "Roster.h"
-#include "RecordStore.h"
 #include "RosterBytes.h"
 #include "RosterFile.h"
 #include "TestUtil.h"
@@ -93,13 +91,16 @@ TEST(RosterStore, AdoptingTheWrittenFileIsReadingItBack) {
     }
 }
 
-// Up to `most` random records, written and then damaged: bytes changed, cut
+// Up to `most` random records, some blank, written and then damaged: bytes changed, cut
 // short, line breaks and ends of data where they do not belong, a count that
 // is off, a record's number made long.
 std::string DamagedFile(std::mt19937& rng, int most, bool master, bool locked) {
     std::vector<CharacterRecord> records;
     const int count = static_cast<int>(rng() % (most + 1));
-    for (int i = 0; i < count; ++i) records.push_back(RandomRecord(rng, i + 1));
+    for (int i = 0; i < count; ++i) {
+        // Some blank: lines of nothing but their line breaks.
+        records.push_back(rng() % 4 ? RandomRecord(rng, i + 1) : Rec(i + 1, {}));
+    }
     std::string bytes = rosterfile::Serialize(records, master, locked, "pw");
     for (int k = static_cast<int>(rng() % 4); k > 0 && !bytes.empty(); --k) {
         const size_t at = rng() % bytes.size();
@@ -144,42 +145,26 @@ TEST(RosterStore, LoadReadsWhatParseReads) {
     }
 }
 
-// The reader takes records laid out as files are written from its lists,
-// and reads the others the careful way; it reads a file that is still
-// arriving as it arrives. Whatever the file and however it arrives, the
-// records are those of the careful way.
-TEST(RosterStore, ShortcutsAndPiecesReadWhatCarefulReadingReads) {
+// The reader scans a file a piece at a time, takes records laid out as files
+// are written from its lists, and reads the others the careful way. Whatever
+// the file, with the processor's widest instructions or without, the records
+// are those of the careful way with the whole file scanned at once.
+TEST(RosterFile, ShortcutsAndPiecesReadWhatCarefulReadingReads) {
     std::mt19937 rng(23);
     for (int round = 0; round < 300; ++round) {
         const bool master = round % 3 == 0;
         // Some larger than the pieces the reader takes at a time.
         const std::string bytes = DamagedFile(rng, round % 30 ? 30 : 4000, master, round % 4 == 0);
-        rosterfile::detail::ReadEveryRecordCarefully(true);
-        rosterfile::Contents careful = rosterfile::Parse(bytes, master);
-        rosterfile::detail::ReadEveryRecordCarefully(false);
-        const rosterfile::Contents listed = rosterfile::Parse(bytes, master);
-        ASSERT_EQ(Describe(listed.records), Describe(careful.records)) << "round " << round;
-        EXPECT_EQ(listed.locked, careful.locked) << round;
-        EXPECT_EQ(listed.password, careful.password) << round;
-
-        // Arriving in pieces of 64 to 1,000 bytes. What has not arrived is
-        // 0x1A and line feeds, which would change what is read if it were.
-        std::shared_ptr<char[]> buffer(new char[bytes.size() + 1]);
-        for (size_t i = 0; i <= bytes.size(); ++i) buffer[i] = i % 3 ? '\x1c' : '\x0c';
-        size_t arrived = 0;
-        const rosterfile::WaitForBytes wait = [&](size_t want) {
-            EXPECT_LE(want, bytes.size());
-            const size_t next = std::min(bytes.size(), std::max(want, arrived + 64 + rng() % 937));
-            std::memcpy(buffer.get() + arrived, bytes.data() + arrived, next - arrived);
-            arrived = next;
-            return rosterfile::Arrived{arrived, arrived == bytes.size()};
-        };
-        RecordStore store;
-        const rosterfile::LockState lock = rosterfile::ParseInto(buffer, bytes.size(), master, store, wait);
-        for (size_t i = 0; i < careful.records.size(); ++i) careful.records[i].SetNumber(static_cast<int32_t>(i + 1));
-        ASSERT_EQ(Describe(RecordList(store)), Describe(careful.records)) << "round " << round;
-        EXPECT_EQ(lock.locked, careful.locked) << round;
-        EXPECT_EQ(lock.password, careful.password) << round;
+        using rosterfile::detail::ReaderMode;
+        rosterfile::detail::SetReaderMode(ReaderMode::kCareful);
+        const rosterfile::Contents careful = rosterfile::Parse(bytes, master);
+        for (ReaderMode mode : {ReaderMode::kPlainCode, ReaderMode::kFastest}) {
+            rosterfile::detail::SetReaderMode(mode);
+            const rosterfile::Contents listed = rosterfile::Parse(bytes, master);
+            ASSERT_EQ(Describe(listed.records), Describe(careful.records)) << "round " << round;
+            EXPECT_EQ(listed.locked, careful.locked) << round;
+            EXPECT_EQ(listed.password, careful.password) << round;
+        }
     }
 }
 
