@@ -170,11 +170,16 @@ public:
         begin = m_p;
         end = stop;
         // The first CR LF inside; one at `begin` would be the line's before.
-        size_t lf = Next(m_in.CrLfs(), m_p + 1);
+        // The search ends with the notes: a file without CR LFs must not be
+        // searched to its end for every record.
+        const auto nextCrLf = [&](size_t from) {
+            return NextBit(m_in.CrLfs(), std::min(m_in.Words(), stop / 64 + 1), End(), from);
+        };
+        size_t lf = nextCrLf(m_p + 1);
         if (lf < stop) {
             // Drops the CR of each CR LF, moving what follows it down.
             size_t write = m_p, read = m_p;
-            for (; lf < stop; lf = Next(m_in.CrLfs(), lf + 1)) {
+            for (; lf < stop; lf = nextCrLf(lf + 1)) {
                 std::memmove(m_data + write, m_data + read, lf - 1 - read);
                 write += lf - 1 - read;
                 read = lf;
@@ -212,15 +217,16 @@ private:
 // line field and the 0x02; this bounds what a count can make us reserve.
 constexpr size_t kMinRecordBytes = 2 + kLineFields + 1;
 
+// How many records ahead the first bytes of a record are asked for.
+constexpr uint32_t kReadAhead = 8;
+
 // Reads records for as long as each is laid out the way files are written:
-// CR LF, a number of 1 to 9 digits and its line, `lines` lines each ended by
-// a line feed, and notes ended by a 0x02. Such a record is found in the lists
+// CR LF (or LF), a number of 1 to 9 digits and its line, `lines` lines each
+// ended by a line feed, and notes ended by a 0x02. Such a record is found in the lists
 // of line feeds and 0x02s in a few steps that do not depend on the data. The
 // first record that is not (or that the lists cannot settle) is left where
 // it starts for the careful reading of ParseWith, which takes the same
 // record the same way. Returns how many were read, at most `limit`.
-constexpr uint32_t kReadAhead = 8;
-
 template <class Sink>
 int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size_t lines, int32_t limit, Sink& sink) {
     const uint32_t* lfs = st.LfList();
@@ -229,7 +235,7 @@ int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size
     const uint32_t notesEndCount = st.NotesEndCount();
     const size_t size = st.Size();
     size_t p = in.Position();
-    if (p + 2 >= size) return 0;
+    if (p >= size) return 0;
     // Each record takes the next 0x02, so that where a record starts does
     // not wait for the record before it to be read.
     uint32_t e = st.NotesEndsBefore(p);
@@ -238,11 +244,14 @@ int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size
         if (done) p = notesEnds[e - 1] + 1;
         // The records a few ahead, whose first bytes are read next.
         if (e + kReadAhead < notesEndCount) __builtin_prefetch(data + notesEnds[e + kReadAhead]);
-        if (p + 2 >= size || data[p] != kCr || data[p + 1] != kLf || !IsDigit(data[p + 2])) break;
-        const uint32_t r = st.LfsBefore(p + 1);  // the line feed at p + 1
+        // The line break before the number: CR LF, or LF alone in a file
+        // whose line breaks were changed.
+        const size_t digits = p + 1 < size && data[p] == kCr && data[p + 1] == kLf ? p + 2 : p + 1;
+        if (digits >= size || data[digits - 1] != kLf || !IsDigit(data[digits])) break;
+        const uint32_t r = st.LfsBefore(digits - 1);  // that line feed
         if (r + 1 + lines >= lfCount) break;
         const size_t numberEnd = lfs[r + 1];
-        if (numberEnd - (p + 2) > 9) break;  // more digits might not fit
+        if (numberEnd - digits > 9) break;  // more digits might not fit
         const size_t notesAt = lfs[r + 1 + lines] + 1;
         size_t notes[2] = {notesAt, notesEnds[e]};
         if (notes[1] < notesAt) break;  // a 0x02 in a line
@@ -253,7 +262,7 @@ int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size
         }
         int32_t number = 0;
         if (Sink::kNeedsNumber) {
-            for (size_t q = p + 2; q < numberEnd && IsDigit(data[q]); ++q) number = number * 10 + DigitValue(data[q]);
+            for (size_t q = digits; q < numberEnd && IsDigit(data[q]); ++q) number = number * 10 + DigitValue(data[q]);
         }
         size_t feeds[kNameLines];
         for (size_t k = 0; k < kNameLines; ++k) feeds[k] = lfs[r + 2 + k];
@@ -295,7 +304,7 @@ LockState ParseWith(char* data, Structure& structure, bool master, Sink& sink) {
     Reader in(data, structure);
 
     // An unreadable count reads as 0; a count of 0 or less reads no records.
-    // It is read again while it runs into what has not arrived.
+    // It is read again while it runs into what is not scanned yet.
     int32_t count = 0;
     bool counted = false;
     do {
@@ -316,11 +325,12 @@ LockState ParseWith(char* data, Structure& structure, bool master, Sink& sink) {
     const size_t lines = master ? kIdField + 1 : kLineFields;
     const bool lists = structure.Listed() && structure.Mode() != ReaderMode::kCareful;
     for (int32_t i = 0; i < count; ++i) {
-        if (lists && (i += ReadPlainRecords(data, in, structure, lines, count - i, sink)) == count) break;
+        if (lists) i += ReadPlainRecords(data, in, structure, lines, count - i, sink);
+        if (i == count) break;
         // A record the lists did not settle: more of the data may settle it,
         // and the careful reading below needs all of it.
         if (scanner.More()) {
-            --i;
+            --i;  // the same record again
             continue;
         }
         int32_t number = 0;

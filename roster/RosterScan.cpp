@@ -114,7 +114,6 @@ ScanFn ChooseScan() {
     return ScanBlocks;
 }
 
-
 // How many set bits of words [from, to) of `bits` come before each word, in
 // `before`, whose entry `from` is given: entries from + 1 to `to` are set.
 #define TVKR_ALWAYS_INLINE __attribute__((always_inline)) inline
@@ -323,7 +322,6 @@ const ScanCode& PlainScanCode() {
                                PortableLister<kListedNotesEndsPerWord>()};
     return code;
 }
-
 
 void SetReaderMode(ReaderMode mode) { g_mode = mode; }
 ReaderMode CurrentReaderMode() { return g_mode; }

@@ -3,6 +3,7 @@
 // build to build, and the read-back of an edit done in memory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 #include "CodePage.h"
@@ -166,6 +167,42 @@ TEST(RosterFile, ShortcutsAndPiecesReadWhatCarefulReadingReads) {
             EXPECT_EQ(listed.password, careful.password) << round;
         }
     }
+}
+
+// A roster whose line breaks were changed to LF alone reads as the file it
+// came from, and as fast, also the careful way: reading it took time that
+// grew with the square of its size (7 seconds for 20 MB).
+TEST(RosterStore, LineFeedsAloneReadLikeCrLf) {
+    TempDir dir;
+    std::vector<CharacterRecord> records;
+    for (int i = 0; i < 200000; ++i) {
+        // 0x08 is what the file writes as a line break in the notes.
+        records.push_back(Rec(i + 1, {"Ann", "", "Lee" + std::to_string(i)}, "a\x08" "b"));
+    }
+    const std::string crlf = rosterfile::Serialize(records, false, true, "pw");
+    std::string lf;
+    for (size_t i = 0; i < crlf.size(); ++i) {
+        if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n')) lf += crlf[i];
+    }
+    const std::vector<std::string> expected = Describe(rosterfile::Parse(crlf, false).records);
+    using rosterfile::detail::ReaderMode;
+    for (ReaderMode mode : {ReaderMode::kCareful, ReaderMode::kFastest}) {
+        rosterfile::detail::SetReaderMode(mode);
+        const auto start = std::chrono::steady_clock::now();
+        const rosterfile::Contents read = rosterfile::Parse(lf, false);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 2000) << "milliseconds";
+        ASSERT_EQ(Describe(read.records), expected);
+        EXPECT_TRUE(read.locked);
+        EXPECT_EQ(read.password, "pw");
+    }
+
+    const std::string path = dir.File("lf.tvkr");
+    WriteFile(path, lf);
+    Roster loaded;
+    loaded.SetFilePath(path);
+    ASSERT_EQ(loaded.Load(), LoadResult::Ok);
+    EXPECT_EQ(Describe(loaded.Records()), expected);
 }
 
 // A field longer than the store's short offsets reach.
