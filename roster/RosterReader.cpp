@@ -131,7 +131,7 @@ public:
         const size_t lf = NextLf(p);
         begin = p;
         end = lf;
-        if (lf < End() && end > p && m_in.AfterCr(lf)) --end;
+        if (lf < End() && end > p && AfterCr(lf)) --end;
         return lf < End() ? lf + 1 : End();
     }
 
@@ -160,7 +160,9 @@ public:
         return k;
     }
 
-    bool AfterCr(size_t lf) const { return m_in.AfterCr(lf); }
+    // The line feed at `lf` follows a CR. (Notes that lost their CRs lie
+    // before any line feed this is asked about.)
+    bool AfterCr(size_t lf) const { return lf > 0 && m_data[lf - 1] == kCr; }
 
     // Everything up to the next 0x02 (consumed), with CR LF turned back into
     // LF where it stands. Without a 0x02 it is the rest of the data.
@@ -171,9 +173,13 @@ public:
         end = stop;
         // The first CR LF inside; one at `begin` would be the line's before.
         // The search ends with the notes: a file without CR LFs must not be
-        // searched to its end for every record.
+        // searched to its end for every record. The bytes it looks at are
+        // past those moved so far.
         const auto nextCrLf = [&](size_t from) {
-            return NextBit(m_in.CrLfs(), std::min(m_in.Words(), stop / 64 + 1), End(), from);
+            const size_t words = std::min(m_in.Words(), stop / 64 + 1);
+            size_t lf = NextBit(m_in.Lf(), words, End(), from);
+            while (lf < stop && !AfterCr(lf)) lf = NextBit(m_in.Lf(), words, End(), lf + 1);
+            return lf;
         };
         size_t lf = nextCrLf(m_p + 1);
         if (lf < stop) {

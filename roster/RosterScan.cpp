@@ -1,5 +1,5 @@
 // The scan of a roster file's bytes (see RosterScan.h): one pass that
-// unscrambles 64 bytes at a time and marks line feeds, 0x02s and CR LFs, with
+// unscrambles 64 bytes at a time and marks line feeds and 0x02s, with
 // the widest instructions the processor has, and lists their positions.
 #include "RosterScan.h"
 
@@ -22,21 +22,20 @@ namespace {
 // How the reader works (see SetReaderMode); read once per file.
 std::atomic<ReaderMode> g_mode{ReaderMode::kFastest};
 
-// What one pass finds in the data, one bit per byte: the line feeds, the
-// 0x02 bytes, and the line feeds that follow a CR (so that a line's CR is
-// known without looking at the line again).
+// What one pass finds in the data, one bit per byte: the line feeds and the
+// 0x02 bytes. (Whether a line feed follows a CR is read from the byte before
+// it when it matters.)
 struct Marks {
     uint64_t* lf;
     uint64_t* stx;
-    uint64_t* crlf;
 };
 
 // Unscrambles 64 bytes in place; bit k of each mask stands for byte k.
-inline void Unscramble64(char* p, uint64_t& lf, uint64_t& stx, uint64_t& cr, uint64_t& end) {
+inline void Unscramble64(char* p, uint64_t& lf, uint64_t& stx, uint64_t& end) {
 #if defined(__SSE2__)
     const __m128i two = _mm_set1_epi8(2), lfs = _mm_set1_epi8(kLf), stxs = _mm_set1_epi8(kNotesEnd),
-                  crs = _mm_set1_epi8(kCr), ends = _mm_set1_epi8(kEndOfData);
-    lf = stx = cr = end = 0;
+                  ends = _mm_set1_epi8(kEndOfData);
+    lf = stx = end = 0;
     auto mask = [](__m128i x, __m128i c, int k) {
         return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, c)))) << (16 * k);
     };
@@ -46,43 +45,34 @@ inline void Unscramble64(char* p, uint64_t& lf, uint64_t& stx, uint64_t& cr, uin
         _mm_storeu_si128(at, x);
         lf |= mask(x, lfs, k);
         stx |= mask(x, stxs, k);
-        cr |= mask(x, crs, k);
         end |= mask(x, ends, k);
     }
 #else
-    lf = stx = cr = end = 0;
+    lf = stx = end = 0;
     for (int k = 0; k < 64; ++k) {
         p[k] = static_cast<char>(static_cast<unsigned char>(p[k]) - 2);
         lf |= static_cast<uint64_t>(p[k] == kLf) << k;
         stx |= static_cast<uint64_t>(p[k] == kNotesEnd) << k;
-        cr |= static_cast<uint64_t>(p[k] == kCr) << k;
         end |= static_cast<uint64_t>(p[k] == kEndOfData) << k;
     }
 #endif
 }
 
 // Unscrambles whole blocks of 64 bytes from `words` blocks at `data`, filling
-// the marks; stops after the block holding a 0x1A. Returns the blocks done;
-// `cr` carries the CR at the end of the block before.
-using ScanFn = size_t (*)(char* data, size_t words, const Marks& marks, uint64_t& cr, uint64_t& end);
+// the marks; stops after the block holding a 0x1A. Returns the blocks done.
+using ScanFn = size_t (*)(char* data, size_t words, const Marks& marks, uint64_t& end);
 
-size_t ScanBlocks(char* data, size_t words, const Marks& marks, uint64_t& cr, uint64_t& end) {
+size_t ScanBlocks(char* data, size_t words, const Marks& marks, uint64_t& end) {
     size_t w = 0;
-    for (end = 0; w < words && !end; ++w) {
-        uint64_t crs;
-        Unscramble64(data + 64 * w, marks.lf[w], marks.stx[w], crs, end);
-        marks.crlf[w] = marks.lf[w] & (crs << 1 | cr);
-        cr = crs >> 63;
-    }
+    for (end = 0; w < words && !end; ++w) Unscramble64(data + 64 * w, marks.lf[w], marks.stx[w], end);
     return w;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same with 32 bytes at a time, where the processor has AVX2.
-__attribute__((target("avx2"))) size_t ScanBlocksAvx2(char* data, size_t words, const Marks& marks, uint64_t& cr,
-                                                      uint64_t& end) {
+__attribute__((target("avx2"))) size_t ScanBlocksAvx2(char* data, size_t words, const Marks& marks, uint64_t& end) {
     const __m256i two = _mm256_set1_epi8(2), lfs = _mm256_set1_epi8(kLf), stxs = _mm256_set1_epi8(kNotesEnd),
-                  crs = _mm256_set1_epi8(kCr), ends = _mm256_set1_epi8(kEndOfData);
+                  ends = _mm256_set1_epi8(kEndOfData);
     size_t w = 0;
     for (end = 0; w < words && !end; ++w) {
         __m256i* at = reinterpret_cast<__m256i*>(data + 64 * w);
@@ -90,18 +80,16 @@ __attribute__((target("avx2"))) size_t ScanBlocksAvx2(char* data, size_t words, 
         const __m256i b = _mm256_sub_epi8(_mm256_loadu_si256(at + 1), two);
         _mm256_storeu_si256(at, a);
         _mm256_storeu_si256(at + 1, b);
-        const __m256i* compared[4] = {&lfs, &stxs, &crs, &ends};
-        uint64_t masks[4];
-        for (int m = 0; m < 4; ++m) {
+        const __m256i* compared[3] = {&lfs, &stxs, &ends};
+        uint64_t masks[3];
+        for (int m = 0; m < 3; ++m) {
             const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, *compared[m])));
             const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, *compared[m])));
             masks[m] = low | static_cast<uint64_t>(high) << 32;
         }
         marks.lf[w] = masks[0];
         marks.stx[w] = masks[1];
-        marks.crlf[w] = masks[0] & (masks[2] << 1 | cr);
-        cr = masks[2] >> 63;
-        end = masks[3];
+        end = masks[2];
     }
     return w;
 }
@@ -206,7 +194,6 @@ BitLister ChooseLister() {
 struct ScanOut {
     uint64_t* lf;
     uint64_t* stx;
-    uint64_t* crlf;
     uint32_t* lfBefore;
     uint32_t* stxBefore;
     uint32_t* lfList;
@@ -222,7 +209,7 @@ constexpr size_t kWordRoom = 80;
 // Scans and lists words [from, to) of `data`; stops after the word that holds
 // a 0x1A (in `end`), or before a word the lists may have no room for.
 // Returns the word it stopped before.
-using ScanListFn = size_t (*)(char* data, size_t from, size_t to, const ScanOut& out, uint64_t& cr, uint64_t& end);
+using ScanListFn = size_t (*)(char* data, size_t from, size_t to, const ScanOut& out, uint64_t& end);
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TVKR_AVX512 "avx512f,avx512bw,avx512vbmi2,popcnt,bmi"
@@ -232,14 +219,14 @@ using ScanListFn = size_t (*)(char* data, size_t from, size_t to, const ScanOut&
 // With AVX-512 a word of marks is one compare, and the positions of its line
 // feeds are one compress of the byte numbers 0..63.
 __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t from, size_t to, const ScanOut& out,
-                                                           uint64_t& cr, uint64_t& end) {
+                                                           uint64_t& end) {
     alignas(64) static const uint8_t kByteNumbers[64] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
         22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
         44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
     const __m512i numbers = _mm512_load_si512(kByteNumbers);
     const __m512i two = _mm512_set1_epi8(2), lfs = _mm512_set1_epi8(kLf), stxs = _mm512_set1_epi8(kNotesEnd),
-                  crs = _mm512_set1_epi8(kCr), ends = _mm512_set1_epi8(kEndOfData);
+                  ends = _mm512_set1_epi8(kEndOfData);
     uint32_t lfCount = out.lfBefore[from], stxCount = out.stxBefore[from];
     size_t w = from;
     for (end = 0; w < to && !end; ++w) {
@@ -249,12 +236,9 @@ __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t fr
         _mm512_storeu_si512(at, x);
         const uint64_t lf = _mm512_cmpeq_epi8_mask(x, lfs);
         const uint64_t stx = _mm512_cmpeq_epi8_mask(x, stxs);
-        const uint64_t crm = _mm512_cmpeq_epi8_mask(x, crs);
         end = _mm512_cmpeq_epi8_mask(x, ends);
         out.lf[w] = lf;
         out.stx[w] = stx;
-        out.crlf[w] = lf & (crm << 1 | cr);
-        cr = crm >> 63;
 
         const __m512i base = _mm512_set1_epi32(static_cast<int>(64 * w));
         const __m512i packed = _mm512_maskz_compress_epi8(lf, numbers);
@@ -347,7 +331,6 @@ Structure::Structure(char* data, size_t capacity)
     const size_t words = capacity / 64 + 1;
     m_lf.reset(new uint64_t[words]);
     m_stx.reset(new uint64_t[words]);
-    m_crlf.reset(new uint64_t[words]);
     m_lfBefore.reset(new uint32_t[words + 1]);
     m_stxBefore.reset(new uint32_t[words + 1]);
     m_lfBefore[0] = m_stxBefore[0] = 0;
@@ -373,13 +356,11 @@ void Structure::Scan(size_t arrived, bool all) {
             m_stxList.Reserve(stxs + (to - from) + kWordRoom);
             m_words = m_code.scanList(
                 m_data, from, to,
-                ScanOut{m_lf.get(), m_stx.get(), m_crlf.get(), m_lfBefore.get(), m_stxBefore.get(), m_lfList.Data(),
-                        m_stxList.Data(), m_lfList.Room(), m_stxList.Room()},
-                m_cr, end);
+                ScanOut{m_lf.get(), m_stx.get(), m_lfBefore.get(), m_stxBefore.get(), m_lfList.Data(), m_stxList.Data(),
+                        m_lfList.Room(), m_stxList.Room()},
+                end);
         } else {
-            const size_t done = m_code.scan(m_data + 64 * from, to - from,
-                                            Marks{m_lf.get() + from, m_stx.get() + from, m_crlf.get() + from}, m_cr,
-                                            end);
+            const size_t done = m_code.scan(m_data + 64 * from, to - from, Marks{m_lf.get() + from, m_stx.get() + from}, end);
             List(from, from + done);
             m_words = from + done;
         }
@@ -393,15 +374,13 @@ void Structure::Scan(size_t arrived, bool all) {
 // The last bytes, fewer than 64.
 void Structure::ScanTail(size_t arrived) {
     const size_t w = m_words;
-    m_lf[w] = m_stx[w] = m_crlf[w] = 0;
+    m_lf[w] = m_stx[w] = 0;
     uint64_t end = 0;
     for (size_t k = 0; 64 * w + k < arrived && !end; ++k) {
         char& c = m_data[64 * w + k];
         c = static_cast<char>(static_cast<unsigned char>(c) - 2);
         m_lf[w] |= static_cast<uint64_t>(c == kLf) << k;
         m_stx[w] |= static_cast<uint64_t>(c == kNotesEnd) << k;
-        m_crlf[w] |= static_cast<uint64_t>(c == kLf && m_cr) << k;
-        m_cr = c == kCr;
         end |= static_cast<uint64_t>(c == kEndOfData) << k;
     }
     List(w, w + 1);
@@ -419,7 +398,6 @@ void Structure::End(size_t size) {
         const uint64_t keep = (uint64_t{1} << (size % 64)) - 1;
         m_lf[w] &= keep;
         m_stx[w] &= keep;
-        m_crlf[w] &= keep;
         // The lists keep their order, so what is past the end drops off the
         // counts.
         m_lfBefore[w + 1] = m_lfBefore[w] + static_cast<uint32_t>(BitCount(m_lf[w]));

@@ -68,9 +68,6 @@ public:
     // The line feeds, for records that stay where they were read.
     std::shared_ptr<const uint64_t[]> SharedLf() const { return m_lf; }
     const uint64_t* NotesEnds() const { return m_stx.get(); }
-    // The line feed at `lf` follows a CR.
-    bool AfterCr(size_t lf) const { return (m_crlf[lf / 64] >> (lf % 64)) & 1; }
-    const uint64_t* CrLfs() const { return m_crlf.get(); }
 
     // The `n`-th line feed (counted from 0) and how many there are.
     const uint32_t* LfList() const { return m_lfList.Data(); }
@@ -96,13 +93,11 @@ private:
     bool m_listed;
     std::shared_ptr<uint64_t[]> m_lf;
     std::unique_ptr<uint64_t[]> m_stx;
-    std::unique_ptr<uint64_t[]> m_crlf;
     std::unique_ptr<uint32_t[]> m_lfBefore, m_stxBefore;  // m_words + 1 entries valid
     PositionList m_lfList, m_stxList;
     size_t m_size = 0;        // bytes scanned, up to the end of the data
     size_t m_words = 0;       // words of bits made, (m_size + 63) / 64
     bool m_complete = false;  // nothing after m_size will ever be read
-    uint64_t m_cr = 0;        // the last byte scanned is a CR
 };
 
 }  // namespace rosterfile::detail
