@@ -228,11 +228,11 @@ constexpr uint32_t kReadAhead = 8;
 
 // Reads records for as long as each is laid out the way files are written:
 // CR LF (or LF), a number of 1 to 9 digits and its line, `lines` lines each
-// ended by a line feed, and notes ended by a 0x02. Such a record is found in the lists
-// of line feeds and 0x02s in a few steps that do not depend on the data. The
-// first record that is not (or that the lists cannot settle) is left where
-// it starts for the careful reading of ParseWith, which takes the same
-// record the same way. Returns how many were read, at most `limit`.
+// ended by a line feed, and notes ended by a 0x02. Such a record is found in
+// the lists of line feeds and 0x02s in a few steps that do not depend on the
+// data. The first record that is not (or that the lists cannot settle yet)
+// is left where it starts for the careful reading of ParseWith, which takes
+// the same record the same way. Returns how many were read, at most `limit`.
 template <class Sink>
 int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size_t lines, int32_t limit, Sink& sink) {
     const uint32_t* lfs = st.LfList();
@@ -318,7 +318,9 @@ LockState ParseWith(char* data, Structure& structure, bool master, Sink& sink) {
         counted = in.ReadInt(count);
     } while (in.Position() >= structure.Size() && scanner.More());
     if (!counted) count = 0;
-    if (count > 0) sink.Reserve(std::min<size_t>(static_cast<size_t>(count), structure.Capacity() / kMinRecordBytes + 1));
+    if (count > 0) {
+        sink.Reserve(std::min<size_t>(static_cast<size_t>(count), structure.Capacity() / kMinRecordBytes + 1));
+    }
 
     // The count is a claim, not a promise: records are read while the data
     // lasts. A record whose number cannot be read ends the list (nothing

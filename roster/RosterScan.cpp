@@ -360,7 +360,8 @@ void Structure::Scan(size_t arrived, bool all) {
                         m_lfList.Room(), m_stxList.Room()},
                 end);
         } else {
-            const size_t done = m_code.scan(m_data + 64 * from, to - from, Marks{m_lf.get() + from, m_stx.get() + from}, end);
+            const Marks marks{m_lf.get() + from, m_stx.get() + from};
+            const size_t done = m_code.scan(m_data + 64 * from, to - from, marks, end);
             List(from, from + done);
             m_words = from + done;
         }
