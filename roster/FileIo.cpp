@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -236,23 +237,35 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
-// Reads the whole regular file at `path` into `buffer`: Reserve(n) makes room
-// for n bytes keeping the first `used`, Data() is where they go.
-template <class Buffer>
-bool ReadAll(const std::string& path, Buffer& buffer, size_t& size, FileStamp* stamp) {
+// Opens the regular file at `path` for reading, with its size and stamp; the
+// descriptor, or -1.
+int OpenRegular(const std::string& path, size_t& size, FileStamp& stamp) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be
     // refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    size = static_cast<size_t>(st.st_size);
+    stamp = StampFromStat(st);
+    return fd;
+}
+
+// Reads the whole regular file at `path` into `buffer`: Reserve(n) makes room
+// for n bytes keeping the first `used`, Data() is where they go.
+template <class Buffer>
+bool ReadAll(const std::string& path, Buffer& buffer, size_t& size, FileStamp* stamp) {
+    size_t fileSize = 0;
+    FileStamp opened;
+    const int fd = OpenRegular(path, fileSize, opened);
+    if (fd < 0) return false;
     // Sized from the file, one byte more to see the end at once; grown in
     // case the file grew meanwhile.
-    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    size_t capacity = fileSize + 1;
     bool ok = buffer.Reserve(capacity, 0);
     size_t used = 0;
     while (ok) {
@@ -268,7 +281,7 @@ bool ReadAll(const std::string& path, Buffer& buffer, size_t& size, FileStamp* s
     }
     ::close(fd);
     size = ok ? used : 0;
-    if (ok && stamp) *stamp = StampFromStat(st);
+    if (ok && stamp) *stamp = opened;
     return ok;
 }
 
@@ -310,6 +323,44 @@ bool ReadWholeFile(const std::string& path, std::shared_ptr<char[]>& out, size_t
     if (ReadAll(path, buffer, size, stamp)) return true;
     out.reset();
     return false;
+}
+
+// ------------------------------------------------------------- PieceReader
+
+PieceReader::~PieceReader() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool PieceReader::Open(const std::string& path) {
+    m_fd = OpenRegular(path, m_size, m_stamp);
+    if (m_fd < 0) return false;
+    // One byte more, to see at once whether the file has grown.
+    m_buffer.reset(new (std::nothrow) char[m_size + 1]);
+    return m_buffer != nullptr;
+}
+
+size_t PieceReader::ReadTo(size_t want, bool& all) {
+    want = std::min(want, m_size);
+    while (!m_ended && m_read < want) {
+        const ssize_t r = ::read(m_fd, m_buffer.get() + m_read, want - m_read);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            m_failed = r < 0;
+            m_ended = true;
+        } else {
+            m_read += static_cast<size_t>(r);
+        }
+    }
+    if (!m_ended && m_read == m_size) {
+        // The end, unless the file has grown: one byte more is one too many.
+        ssize_t r;
+        while ((r = ::read(m_fd, m_buffer.get() + m_read, 1)) < 0 && errno == EINTR) {
+        }
+        m_failed = r != 0;
+        m_ended = true;
+    }
+    all = m_ended;
+    return m_read;
 }
 
 // ------------------------------------------------------------ ReplacementFile

@@ -39,6 +39,42 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp =
 // the bytes read. False also when no memory is left for the file.
 bool ReadWholeFile(const std::string& path, std::shared_ptr<char[]>& out, size_t& size, FileStamp* stamp = nullptr);
 
+// A regular file read into a new buffer a piece at a time, as its reader
+// asks: bytes are used while they are still in the processor's cache.
+class PieceReader {
+public:
+    PieceReader() = default;
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+    ~PieceReader();
+
+    // Opens `path` and makes a buffer for it. False when it cannot be opened,
+    // is not a regular file, or no memory is left for it.
+    bool Open(const std::string& path);
+    // The size and stamp the file had when it was opened; the buffer holds
+    // Size() bytes and one more.
+    size_t Size() const { return m_size; }
+    const FileStamp& Stamp() const { return m_stamp; }
+    const std::shared_ptr<char[]>& Buffer() const { return m_buffer; }
+
+    // Reads on until the first `want` bytes (at most Size()) are in or the
+    // file has ended; returns how many are in, and sets `all` once no more
+    // will come.
+    size_t ReadTo(size_t want, bool& all);
+    // Once `all`: the file was read whole, and it was still the size it had
+    // when it was opened.
+    bool ReadWhole() const { return m_ended && !m_failed && m_read == m_size; }
+
+private:
+    int m_fd = -1;
+    size_t m_size = 0;
+    FileStamp m_stamp;
+    std::shared_ptr<char[]> m_buffer;
+    size_t m_read = 0;
+    bool m_ended = false;
+    bool m_failed = false;  // a read failed, or the file has grown
+};
+
 // How a ReplacementFile puts the new contents in place.
 enum class ReplaceMethod {
     // A new file beside the old one, synced and renamed over it (the folder is

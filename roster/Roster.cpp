@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <numeric>
 #include <string_view>
@@ -431,22 +432,59 @@ void Roster::SortDisplayList() {
 
 LoadResult Roster::Load() {
     ResetIdentity();
-    std::shared_ptr<char[]> bytes;
-    size_t size = 0;
-    fileio::FileStamp stamp;
-    if (!fileio::ReadWholeFile(m_path, bytes, size, &stamp)) return LoadResult::CannotOpen;
+    // The file is read a piece at a time as the reader asks for it, so that
+    // the reader finds each piece still in the cache.
+    fileio::PieceReader file;
+    if (!file.Open(m_path)) return LoadResult::CannotOpen;
     // The store keeps where fields end in 32 bits.
-    if (size > UINT32_MAX) return LoadResult::CannotOpen;
-    if (!rosterfile::StartsWithCount(std::string_view(bytes.get(), size))) return LoadResult::NotARoster;
-    m_diskStamp = stamp;
+    if (file.Size() > UINT32_MAX) return LoadResult::CannotOpen;
+    // Whether it is a roster shows in its first line, before the reader
+    // unscrambles it.
+    const char* bytes = file.Buffer().get();
+    bool all = false;
+    size_t in = 0;
+    for (size_t want = 4096; !all; want *= 2) {
+        in = file.ReadTo(want, all);
+        if (std::memchr(bytes, '\n', in) || std::memchr(bytes, '\x1a', in)) break;
+    }
+    if (all && !file.ReadWhole()) return ReadAgain();
+    if (!rosterfile::StartsWithCount(std::string_view(bytes, in))) return LoadResult::NotARoster;
+
     // Position numbers are taken from the place in the roster, not from the
     // file: the form maps a list line to record number - 1, so a file with
     // odd numbers must never make it index outside the records.
-    rosterfile::LockState lock = rosterfile::ParseInto(bytes, size, IsMasterPath(m_path), m_records);
+    const size_t before = m_records.size();
+    rosterfile::LockState lock = rosterfile::ParseInto(
+        file.Buffer(), file.Size(), IsMasterPath(m_path), m_records,
+        [&file](size_t want, bool& ended) { return file.ReadTo(want, ended); });
+    if (!file.ReadWhole()) {
+        // Cut short, grown or failed while it was read: what was read goes.
+        if (before == 0) m_records.Clear();
+        while (m_records.size() > before) m_records.Erase(m_records.size() - 1);
+        return ReadAgain();
+    }
+    Loaded(file.Stamp(), std::move(lock));
+    return LoadResult::Ok;
+}
+
+void Roster::Loaded(const fileio::FileStamp& stamp, rosterfile::LockState lock) {
+    m_diskStamp = stamp;
     m_names.Invalidate();
     AllChanged();
     m_locked = lock.locked;
     m_loadedPassword = std::move(lock.password);
+}
+
+// Load of a file that changed size or could not be read while it was read
+// in pieces: read whole, as it is now.
+LoadResult Roster::ReadAgain() {
+    std::shared_ptr<char[]> bytes;
+    size_t size = 0;
+    fileio::FileStamp stamp;
+    if (!fileio::ReadWholeFile(m_path, bytes, size, &stamp)) return LoadResult::CannotOpen;
+    if (size > UINT32_MAX) return LoadResult::CannotOpen;
+    if (!rosterfile::StartsWithCount(std::string_view(bytes.get(), size))) return LoadResult::NotARoster;
+    Loaded(stamp, rosterfile::ParseInto(bytes, size, IsMasterPath(m_path), m_records));
     return LoadResult::Ok;
 }
 

@@ -9,6 +9,7 @@
 #include "FileIo.h"
 #include "NameIndex.h"
 #include "RecordStore.h"
+#include "RosterFile.h"
 
 namespace fileio {
 class BackupStore;
@@ -144,6 +145,11 @@ public:
 
 private:
     static constexpr int kShownBuilt = 3;
+
+    // Load of a file that changed while it was read: read whole again.
+    LoadResult ReadAgain();
+    // What every Load ends with: the file's stamp and lock state taken.
+    void Loaded(const fileio::FileStamp& stamp, rosterfile::LockState lock);
 
     // The lists of every character, one per name form, are kept from build to
     // build and brought up to date with the records that changed since: a

@@ -73,11 +73,18 @@ Contents Parse(std::string_view bytes, bool master);
 LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterRecord>& records,
                       bool numberByPosition = false);
 
+// Fills a buffer from a file as the reader asks: at least the first `want`
+// bytes unless the file ends first. Returns how many bytes are in, and sets
+// `all` once no more will come.
+using FillFn = std::function<size_t(size_t want, bool& all)>;
+
 // The same for a roster: the first `size` bytes of `bytes` are read in place
 // and the records appended to `store` stay there, numbered by their place
 // (the store keeps `bytes` for them). The records of a file of 4 GB or more
-// do not fit the store.
-LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store);
+// do not fit the store. With `fill`, the bytes are not there yet: `fill`
+// brings them in (at most `size`) as the reader needs them.
+LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store,
+                    const FillFn& fill = {});
 
 // True when `bytes` can be a roster file: its first line is a count of
 // characters (decimal digits that fit 32 bits, spaces around them allowed),

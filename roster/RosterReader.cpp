@@ -279,23 +279,34 @@ int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size
 }
 
 // Scans the data a piece at a time, so that each piece's records are read
-// while its bytes are still in the cache.
+// while its bytes are still in the cache; with `fill`, reads each piece in
+// first, which brings it into the cache.
 class Scanner {
 public:
-    explicit Scanner(Structure& structure) : m_structure(structure) {}
+    Scanner(Structure& structure, const FillFn* fill) : m_structure(structure), m_fill(fill) {}
 
     // Scans the next piece; false once everything is scanned.
     bool More() {
         if (m_structure.Complete()) return false;
         const size_t piece = m_structure.Mode() == ReaderMode::kCareful ? m_structure.Capacity() : kPiece;
-        const size_t upTo = std::min(m_structure.Capacity(), m_structure.Size() + piece);
-        m_structure.Scan(upTo, upTo == m_structure.Capacity());
+        size_t upTo = std::min(m_structure.Capacity(), m_structure.Size() + piece);
+        bool all = upTo == m_structure.Capacity();
+        if (m_fill) {
+            bool ended = false;
+            const size_t in = (*m_fill)(upTo, ended);
+            if (ended || in < upTo) {
+                upTo = std::min(in, upTo);
+                all = true;
+            }
+        }
+        m_structure.Scan(upTo, all);
         return true;
     }
 
 private:
     static constexpr size_t kPiece = 256 * 1024;
     Structure& m_structure;
+    const FillFn* m_fill;
 };
 
 // Reads `data` in place and hands each record to `sink`:
@@ -304,8 +315,8 @@ private:
 // one) and, for a record that is complete, the line feeds that end its first
 // kNameLines lines and its notes [begin, end) (else null).
 template <class Sink>
-LockState ParseWith(char* data, Structure& structure, bool master, Sink& sink) {
-    Scanner scanner(structure);
+LockState ParseWith(char* data, Structure& structure, const FillFn* fill, bool master, Sink& sink) {
+    Scanner scanner(structure, fill);
     scanner.More();
     Reader in(data, structure);
 
@@ -460,13 +471,14 @@ LockState ParseAppend(std::string& bytes, bool master, std::vector<CharacterReco
                       bool numberByPosition) {
     Structure structure(bytes.data(), bytes.size());
     RecordSink sink(bytes.data(), records, numberByPosition);
-    return ParseWith(bytes.data(), structure, master, sink);
+    return ParseWith(bytes.data(), structure, nullptr, master, sink);
 }
 
-LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store) {
+LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store,
+                    const FillFn& fill) {
     Structure structure(bytes.get(), size);
     StoreSink sink(store, store.AddShared(bytes, structure.SharedLf()), bytes.get(), master);
-    return ParseWith(bytes.get(), structure, master, sink);
+    return ParseWith(bytes.get(), structure, fill ? &fill : nullptr, master, sink);
 }
 
 Contents Parse(std::string_view bytes, bool master) {

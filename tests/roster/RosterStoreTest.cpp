@@ -205,6 +205,27 @@ TEST(RosterStore, LineFeedsAloneReadLikeCrLf) {
     EXPECT_EQ(Describe(loaded.Records()), expected);
 }
 
+// Load reads a file a piece at a time and tells a roster by its first line,
+// however long that line is.
+TEST(RosterStore, FirstLineTellsARoster) {
+    TempDir dir;
+    const std::string path = dir.File("f.tvkr");
+    WriteFile(path, "Dear diary,\n" + std::string(3u << 20, 'x'));
+    Roster diary;
+    diary.SetFilePath(path);
+    EXPECT_EQ(diary.Load(), LoadResult::NotARoster);
+    EXPECT_EQ(diary.RecordCount(), 0u);
+
+    // A count with 10,000 blanks before it, more than the first piece holds.
+    const std::string bytes = rosterfile::Serialize({Rec(1, {"Ann", "", "Lee"}, "n")}, false, false, "");
+    WriteFile(path, std::string(10000, ' ') + bytes);
+    Roster roster;
+    roster.SetFilePath(path);
+    ASSERT_EQ(roster.Load(), LoadResult::Ok);
+    ASSERT_EQ(roster.RecordCount(), 1u);
+    EXPECT_EQ(roster.GetRecord(0).GetLastName(), "Lee");
+}
+
 // A field longer than the store's short offsets reach.
 TEST(RosterStore, HugeFieldsComeBackWhole) {
     TempDir dir;

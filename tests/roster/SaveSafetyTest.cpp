@@ -16,10 +16,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -189,9 +191,20 @@ TEST(SaveSafety, ReadsOnlyRegularFiles) {
         ::alarm(10);
         const auto start = std::chrono::steady_clock::now();
         const bool ok = fileio::ReadWholeFile(c.path, out, &stamp);
+        // Load's own way of reading: a piece at a time.
+        fileio::PieceReader pieces;
+        const bool opened = pieces.Open(c.path);
+        bool all = false;
+        const size_t in = opened ? pieces.ReadTo(SIZE_MAX, all) : 0;
         ::alarm(0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
         EXPECT_EQ(ok, c.contents.has_value()) << c.path;
+        EXPECT_EQ(opened, c.contents.has_value()) << c.path;
+        if (opened && c.contents) {
+            EXPECT_TRUE(all && pieces.ReadWhole()) << c.path;
+            EXPECT_EQ(std::string(pieces.Buffer().get(), in), *c.contents) << c.path;
+            EXPECT_EQ(pieces.Stamp(), fileio::StampOf(c.path)) << c.path;
+        }
         if (!ok || !c.contents) continue;
         EXPECT_EQ(out, *c.contents) << c.path;
         EXPECT_TRUE(stamp.exists) << c.path;
@@ -257,6 +270,31 @@ void RunSaveCase(const SaveCase& c) {
         EXPECT_EQ(fs::read_symlink(save).string(), linkText);
     }
     EXPECT_EQ(TempFilesUnder(dir.Path()), std::vector<std::string>{});
+}
+
+// A file read a piece at a time that grows or shrinks meanwhile is not taken
+// as read whole: Load then reads it again.
+TEST(SaveSafety, PiecesSeeAFileChangeSize) {
+    TempDir dir;
+    const std::string path = dir.File("a.tvkr");
+    for (const int change : {0, +1, -1}) {
+        WriteFile(path, "0123456789");
+        fileio::PieceReader pieces;
+        ASSERT_TRUE(pieces.Open(path));
+        bool all = false;
+        EXPECT_EQ(pieces.ReadTo(4, all), 4u);
+        EXPECT_FALSE(all);
+        // Written over in place, as another program might.
+        if (change != 0) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << (change > 0 ? "0123456789A" : "01234");
+        }
+        const size_t in = pieces.ReadTo(100, all);
+        EXPECT_TRUE(all) << change;
+        EXPECT_EQ(pieces.ReadWhole(), change == 0) << change;
+        if (change == 0) {
+            EXPECT_EQ(std::string(pieces.Buffer().get(), in), "0123456789");
+        }
+    }
 }
 
 TEST(SaveSafety, SaveKeepsTheFileWhatItWas) {
