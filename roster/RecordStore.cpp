@@ -9,6 +9,19 @@ namespace {
 constexpr char kNa[] = "n/a";
 constexpr char kNaUpper[] = "N/A";
 
+// An entry of `items` to fill: one that was emptied (listed in `emptied`),
+// or a new one at the end.
+template <class T>
+uint32_t Reuse(std::vector<T>& items, std::vector<uint32_t>& emptied) {
+    if (emptied.empty()) {
+        items.emplace_back();
+        return static_cast<uint32_t>(items.size() - 1);
+    }
+    const uint32_t at = emptied.back();
+    emptied.pop_back();
+    return at;
+}
+
 }  // namespace
 
 void RecordStore::SetAllDisplay(DisplayForm form) {
@@ -128,13 +141,7 @@ RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::strin
     for (size_t f = 0; f < kRecordFieldCount; ++f) total += record.Field(static_cast<RecordField>(f)).size();
     std::unique_ptr<char[]> bytes(new char[total ? total : 1]);
     Slot s;
-    if (m_freeEnds.empty()) {
-        s.at = static_cast<uint32_t>(m_ends.size());
-        m_ends.emplace_back();
-    } else {
-        s.at = m_freeEnds.back();
-        m_freeEnds.pop_back();
-    }
+    s.at = Reuse(m_ends, m_freeEnds);
     Ends& ends = m_ends[s.at];
     uint32_t at = 0;
     auto put = [&](size_t f, std::string_view text) {
@@ -144,13 +151,7 @@ RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::strin
     };
     for (size_t f = 0; f < kRecordFieldCount; ++f) put(f, record.Field(static_cast<RecordField>(f)));
     put(kStoredDisplay, display);
-    if (m_freeBlocks.empty()) {
-        s.block = static_cast<uint32_t>(m_blocks.size());
-        m_blocks.emplace_back();
-    } else {
-        s.block = m_freeBlocks.back();
-        m_freeBlocks.pop_back();
-    }
+    s.block = Reuse(m_blocks, m_freeBlocks);
     m_blocks[s.block].bytes = std::shared_ptr<const char[]>(std::move(bytes));
     s.number = record.GetNumber();
     s.kind = kOwn;
@@ -204,6 +205,7 @@ void RecordStore::Reserve(size_t count) {
 }
 
 uint32_t RecordStore::AddShared(std::shared_ptr<const char[]> bytes, std::shared_ptr<const uint64_t[]> lineFeeds) {
-    m_blocks.push_back(Block{std::move(bytes), std::move(lineFeeds)});
-    return static_cast<uint32_t>(m_blocks.size() - 1);
+    const uint32_t at = Reuse(m_blocks, m_freeBlocks);
+    m_blocks[at] = Block{std::move(bytes), std::move(lineFeeds)};
+    return at;
 }
