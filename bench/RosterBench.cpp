@@ -4,7 +4,14 @@
 //   LoadFloor: read the file into a new buffer and unscramble every byte in
 //   one tight loop. Load itself reads into a new Roster every time, as
 //   opening a file does, and reports the memory the roster then holds
-//   (mem_x_file, against the file's size).
+//   (mem_x_file, against the file's size). LoadAgainstFloor: the two in
+//   turns, with the median of the ratios of the pairs (x_floor), which a
+//   machine whose speed drifts from second to second cannot skew; this is
+//   the figure to compare Load with its floor by. Memory freed stays with
+//   the allocator for the next run (as in a program that has opened a file
+//   before), so that neither pays for pages new to the process, which a
+//   virtual machine charges for unevenly; load_faults and floor_faults show
+//   it (pages first touched per run).
 //   Save: as every change after the first of a run writes the file (the
 //   first also keeps a backup). SaveFloor: the finished bytes written the
 //   way Save writes them: a new file beside the old one, fsync, rename over
@@ -19,9 +26,14 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -110,22 +122,96 @@ void BM_Load(benchmark::State& state) {
     state.counters["mem_x_file"] = memory;
 }
 
+// Memory freed stays with the allocator (see the top of this file).
+const bool g_keepFreedMemory = [] {
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    return true;
+}();
+
+long MinorFaults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The floor: the file read into a new buffer and every byte unscrambled in
+// one tight loop. False if it could not be read.
+bool ReadAndUnscramble(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char[]> data(new char[size]);
+    size_t got = 0;
+    for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
+    ::close(fd);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
+    benchmark::DoNotOptimize(data.get());
+    benchmark::ClobberMemory();
+    return got == size;
+}
+
 void BM_LoadFloor(benchmark::State& state) {
     Fixture& f = Get(state);
     for (auto _ : state) {
-        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) state.SkipWithError("open failed");
-        const size_t size = static_cast<size_t>(st.st_size);
-        std::unique_ptr<char[]> data(new char[size]);
-        size_t got = 0;
-        for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
-        ::close(fd);
-        if (got != size) state.SkipWithError("read failed");
-        for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
-        benchmark::DoNotOptimize(data.get());
-        benchmark::ClobberMemory();
+        if (!ReadAndUnscramble(f.path)) state.SkipWithError("read failed");
     }
+    SetBytes(state, f);
+}
+
+// Load and its floor taken in turns, the order swapped each time, so that
+// both meet the machine alike; x_floor is the median of the pairs' ratios
+// (and best_x_floor the ratio of their best times). The time shown is Load's.
+void BM_LoadAgainstFloor(benchmark::State& state) {
+    Fixture& f = Get(state);
+    std::vector<double> loads, floors, ratios;
+    long loadFaults = 0, floorFaults = 0;
+    const auto timed = [](auto&& step, long& faults) {
+        faults -= MinorFaults();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        faults += MinorFaults();
+        return ok ? seconds : -1.0;
+    };
+    for (auto _ : state) {
+        auto r = std::make_unique<Roster>();
+        r->SetFilePath(f.path);
+        const auto load = [&] { return timed([&] { return r->Load() == LoadResult::Ok; }, loadFaults); };
+        const auto floor = [&] { return timed([&] { return ReadAndUnscramble(f.path); }, floorFaults); };
+        double l = 0, fl = 0;
+        if (loads.size() % 2) {
+            fl = floor();
+            l = load();
+        } else {
+            l = load();
+            fl = floor();
+        }
+        if (l < 0 || fl < 0) state.SkipWithError("load or read failed");
+        state.SetIterationTime(l);
+        loads.push_back(l);
+        floors.push_back(fl);
+        ratios.push_back(l / fl);
+        r.reset();
+    }
+    if (loads.empty()) return;
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double bestLoad = *std::min_element(loads.begin(), loads.end());
+    const double bestFloor = *std::min_element(floors.begin(), floors.end());
+    state.counters["load_ms"] = median(loads) * 1e3;
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["x_floor"] = median(ratios);
+    state.counters["best_x_floor"] = bestLoad / bestFloor;
+    state.counters["load_faults"] = static_cast<double>(loadFaults) / static_cast<double>(loads.size());
+    state.counters["floor_faults"] = static_cast<double>(floorFaults) / static_cast<double>(loads.size());
     SetBytes(state, f);
 }
 
@@ -199,6 +285,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Load)->Apply(Shapes);
 BENCHMARK(BM_LoadFloor)->Apply(Shapes);
+BENCHMARK(BM_LoadAgainstFloor)->Apply(Shapes)->UseManualTime();
 BENCHMARK(BM_Parse)->Apply(Shapes);
 BENCHMARK(BM_Save)->Apply(Shapes);
 BENCHMARK(BM_SaveFloor)->Apply(Shapes);
