@@ -4,8 +4,9 @@
 // search box, a press of Add or Edit) to the end of the character list's
 // repaint; the paints of the list are counted, and a step after which the
 // list did not repaint fails the benchmark. Each benchmark reports the mean
-// step (its time), the worst single step (worst_ms) and the step that 99 in
-// 100 stay under (p99_ms).
+// step (its time), the worst single step (worst_ms), the step that 99 in
+// 100 stay under (p99_ms) and the slowest step by its median over the
+// iterations (worst_step_median_ms).
 //   StartUp: from making the window with the file to open to the list's
 //   first paint, beside n:0 (no file), with the memory the open roster holds
 //   (mem_x_file, against the file's size). handler_ms and paint_ms split
@@ -19,6 +20,8 @@
 //   NoMatchKeystroke: the first keystroke into an empty box, matching
 //   nobody, so every character is listed again. ClearBox: erasing the one
 //   letter in the box, which lists every character again.
+//   FixedWork: the control, the same arithmetic in every step and no
+//   window: what the machine alone adds to the worst step.
 //   Add, Edit: the second press of Add or Edit (the character is typed before
 //   the clock starts), which writes the file and shows the list. After each
 //   step one save of the same roster is timed on its own (save_ms), so that
@@ -279,16 +282,22 @@ public:
         m_total += seconds;
         m_worst = std::max(m_worst, seconds);
         m_all.push_back(seconds);
+        if (m_byStep.size() <= m_stepInIteration) m_byStep.resize(m_stepInIteration + 1);
+        m_byStep[m_stepInIteration++].push_back(seconds);
         ++m_count;
         return true;
     }
     void EndIteration() {
         m_state.SetIterationTime(m_iteration);
         m_iteration = 0;
+        m_stepInIteration = 0;
     }
     // The worst step, and the step that 99 in 100 do not exceed: on a
     // machine shared with other work a single step now and then waits for
-    // the processor, which the worst shows and this does not.
+    // the processor, which the worst shows and this does not. The same
+    // steps come in every iteration (the third keystroke of a word, say):
+    // worst_step_median_ms is the slowest of them by its median over the
+    // iterations, the step that is slow every time rather than once.
     void Report(int stepsPerIteration) {
         m_state.counters["worst_ms"] = m_worst * 1e3;
         m_state.counters["mean_step_ms"] = m_count ? m_total / m_count * 1e3 : 0;
@@ -298,12 +307,20 @@ public:
             m_state.counters["p99_ms"] = m_all[(m_all.size() - 1) * 99 / 100] * 1e3;
             m_state.counters["median_ms"] = m_all[(m_all.size() - 1) / 2] * 1e3;
         }
+        double worstMedian = 0;
+        for (std::vector<double>& times : m_byStep) {
+            std::sort(times.begin(), times.end());
+            worstMedian = std::max(worstMedian, times[(times.size() - 1) / 2]);
+        }
+        m_state.counters["worst_step_median_ms"] = worstMedian * 1e3;
     }
 
 private:
     benchmark::State& m_state;
     double m_iteration = 0, m_total = 0, m_worst = 0;
     std::vector<double> m_all;
+    std::vector<std::vector<double>> m_byStep;  // by the step's place in its iteration
+    size_t m_stepInIteration = 0;
     int m_count = 0;
 };
 
@@ -545,6 +562,22 @@ void BM_Open(benchmark::State& state) {
     state.counters["peak_x_file"] = peak;
 }
 
+// The control: the same fixed work (arithmetic only, about as long as a
+// keystroke) in every step, with no window. Its worst_ms against its
+// median_ms is what this machine alone adds to a single step.
+void BM_FixedWork(benchmark::State& state) {
+    Steps steps(state);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        uint64_t x = 1;
+        for (int i = 0; i < 4000000; ++i) x = x * 6364136223846793005ull + 1442695040888963407ull;
+        benchmark::DoNotOptimize(x);
+        if (!steps.Add(std::chrono::duration<double>(Clock::now() - start).count())) break;
+        steps.EndIteration();
+    }
+    steps.Report(1);
+}
+
 void Shapes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"shape", "n"});
     for (Shape shape : benchdata::kShapes) {
@@ -565,6 +598,7 @@ BENCHMARK(BM_ProgramStart)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(Shapes
 BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
+BENCHMARK(BM_FixedWork)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FormSave)->Apply(Shapes);
 BENCHMARK(BM_Open)->Apply(ShapesManual);
 BENCHMARK(BM_Add)->Apply(ShapesManual);
