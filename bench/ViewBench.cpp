@@ -25,7 +25,8 @@
 //   Add, Edit: the second press of Add or Edit (the character is typed before
 //   the clock starts), which writes the file and shows the list. After each
 //   step one save of the same roster is timed on its own (save_ms), so that
-//   both meet the disk alike; x_save is the step against that save. Also the
+//   both meet the disk alike; x_save is the median of the steps' ratios to
+//   those saves (x_save_of_means: the ratio of the means). Also the
 //   most memory held while the step runs (peak_x_file). FormSave: saves
 //   alone, for the growth from 1,000 to 100,000. Open: the roster opened
 //   again through the view, as File > Open does after its dialog, with the
@@ -461,27 +462,33 @@ double PeakOf(const std::function<void()>& step) {
 }
 
 // One save of the roster the form holds, right after each step, so that
-// the step and the save meet the disk in the same state: the ratio of their
-// means (x_save) is the step's cost beyond its save.
+// the step and the save meet the disk in the same state. x_save is the
+// median of the steps' ratios to the save after them, the step's cost beyond
+// its save; x_save_of_means the ratio of the two means.
 class SavesBeside {
 public:
     explicit SavesBeside(Form& form) : m_form(form) {}
-    void Time(benchmark::State& state) {
+    void Time(benchmark::State& state, double stepSeconds) {
         const Clock::time_point start = Clock::now();
         if (m_form.Doc().m_roster.Save() != SaveResult::Ok) state.SkipWithError("save failed");
-        m_seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        ++m_count;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        m_steps += stepSeconds;
+        m_saves += seconds;
+        m_ratios.push_back(stepSeconds / seconds);
     }
-    void Report(benchmark::State& state, double stepSeconds, int steps) {
-        if (m_count == 0 || steps == 0) return;
-        state.counters["save_ms"] = m_seconds / m_count * 1e3;
-        state.counters["x_save"] = (stepSeconds / steps) / (m_seconds / m_count);
+    void Report(benchmark::State& state) {
+        if (m_ratios.empty()) return;
+        const double count = static_cast<double>(m_ratios.size());
+        std::sort(m_ratios.begin(), m_ratios.end());
+        state.counters["save_ms"] = m_saves / count * 1e3;
+        state.counters["x_save"] = m_ratios[(m_ratios.size() - 1) / 2];
+        state.counters["x_save_of_means"] = m_steps / m_saves;
     }
 
 private:
     Form& m_form;
-    double m_seconds = 0;
-    int m_count = 0;
+    double m_steps = 0, m_saves = 0;
+    std::vector<double> m_ratios;
 };
 
 // Presses of `button` that each write the file, the character typed by
@@ -495,21 +502,18 @@ void WritingSteps(benchmark::State& state, Form& form, const std::function<void(
     form.ResetSplit();
     Steps steps(state);
     SavesBeside saves(form);
-    double peak = 0, total = 0;
-    int count = 0;
+    double peak = 0;
     for (auto _ : state) {
         prepare();
         double seconds = -1;
         peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(button); }); }));
         if (!steps.Add(seconds)) break;
         steps.EndIteration();
-        saves.Time(state);
-        total += seconds;
-        ++count;
+        saves.Time(state, seconds);
     }
     steps.Report(1);
     form.ReportSplit(state);
-    saves.Report(state, total, count);
+    saves.Report(state);
     state.counters["peak_x_file"] = peak;
 }
 
