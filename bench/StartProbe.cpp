@@ -3,10 +3,16 @@
 // line, all as the program does them, with one addition. Once the character
 // list has painted on screen (with its lines, when TVKR_PROBE_LINES is set),
 // a byte goes to the file descriptor named by TVKR_PROBE_FD and the program
-// ends.
+// ends. With TVKR_PROBE_FLOOR it is the floor of that start instead: the
+// file it names read into new memory and unscrambled, and the seconds that
+// took sent to the descriptor as a double.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include <wx/app.h>
 
@@ -39,9 +45,31 @@ public:
     }
 };
 
+// The floor: as the benchmarks' load floor, in this new process.
+int Floor(const char* path) {
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return 1;
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char[]> data(new char[size]);
+    size_t got = 0;
+    for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
+    ::close(fd);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
+    // Keeps the loop: the bytes are used.
+    volatile char sink = data[size / 2];
+    (void)sink;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const char* out = std::getenv("TVKR_PROBE_FD");
+    if (got != size || !out || ::write(std::atoi(out), &seconds, sizeof seconds) != sizeof seconds) return 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* floor = std::getenv("TVKR_PROBE_FLOOR")) return Floor(floor);
     // The toolkit's start-up takes the application it finds set.
     wxApp::SetInstance(new ProbeApp);
     return RunProgram(argc, argv);

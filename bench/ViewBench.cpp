@@ -14,7 +14,9 @@
 //   and worst_paint_ms: the worst of each).
 //   ProgramStart: the program started as its own process (start_probe, the
 //   program with a signal when its list is on screen), from the start of the
-//   process to the list with its lines on screen, beside n:0 (no file).
+//   process to the list with its lines on screen, beside n:0 (no file); with
+//   a file, also what the file adds to the start against the load floor in
+//   a new process (x_floor_beyond_empty, with empty_ms and floor_ms).
 //   TypeAndErase: four letters typed one by one into the search box, then
 //   erased one by one; eight steps per iteration.
 //   NoMatchKeystroke: the first keystroke into an empty box, matching
@@ -288,6 +290,7 @@ public:
         ++m_count;
         return true;
     }
+    int Count() const { return m_count; }
     void EndIteration() {
         m_state.SetIterationTime(m_iteration);
         m_iteration = 0;
@@ -348,8 +351,10 @@ void BM_StartUp(benchmark::State& state) {
 }
 
 // Runs the program (start_probe) once with `path` (none when empty); the
-// seconds from starting it to its list on screen, or -1.
-double StartProgram(const std::string& path) {
+// seconds from starting it to its list on screen, or -1. With `floor`, runs
+// the floor of that start instead: the seconds the new process took to read
+// `path` and unscramble it.
+double StartProgram(const std::string& path, bool floor = false) {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -358,6 +363,7 @@ double StartProgram(const std::string& path) {
     env.push_back("TVKR_PROBE_FD=" + std::to_string(fds[1]));
     env.push_back("HOME=" + g_dir->path + "/home");
     if (!path.empty()) env.emplace_back("TVKR_PROBE_LINES=1");
+    if (floor) env.push_back("TVKR_PROBE_FLOOR=" + path);
     std::vector<char*> envp, argv{const_cast<char*>(TVKR_START_PROBE)};
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -368,9 +374,12 @@ double StartProgram(const std::string& path) {
     const Clock::time_point start = Clock::now();
     const bool spawned = ::posix_spawn(&pid, TVKR_START_PROBE, nullptr, nullptr, argv.data(), envp.data()) == 0;
     ::close(fds[1]);
+    double floorSeconds = -1;
     char shown = 0;
     pollfd wait{fds[0], POLLIN, 0};
-    const bool told = spawned && ::poll(&wait, 1, 20000) == 1 && ::read(fds[0], &shown, 1) == 1;
+    const bool ready = spawned && ::poll(&wait, 1, 20000) == 1;
+    const bool told = ready && (floor ? ::read(fds[0], &floorSeconds, sizeof floorSeconds) == sizeof floorSeconds
+                                      : ::read(fds[0], &shown, 1) == 1);
     const Clock::time_point end = Clock::now();
     ::close(fds[0]);
     if (spawned) {
@@ -378,21 +387,49 @@ double StartProgram(const std::string& path) {
         int status = 0;
         ::waitpid(pid, &status, 0);
     }
-    return told ? std::chrono::duration<double>(end - start).count() : -1;
+    if (!told) return -1;
+    return floor ? floorSeconds : std::chrono::duration<double>(end - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[(v.size() - 1) / 2];
 }
 
 // The program started as a user starts it, from its process to its list on
-// screen: with a file, the roster is read while the toolkit starts.
+// screen: with a file, the roster is read while the toolkit starts. Each
+// iteration with a file also starts the program without one and runs the
+// load floor in a new process, the three in turns: x_floor_beyond_empty is
+// the median over the iterations of (start with the file - start without)
+// / floor, what the file adds to the start against its floor.
 void BM_ProgramStart(benchmark::State& state) {
     const bool empty = state.range(1) == 0;
     const std::string path = empty ? std::string() : RosterFile(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
     std::filesystem::create_directory(g_dir->path + "/home");
     Steps steps(state);
+    std::vector<double> empties, floors, ratios;
     for (auto _ : state) {
-        if (!steps.Add(StartProgram(path))) break;
+        double withFile = -1, without = 0, floor = 1;
+        for (int k = 0; k < (empty ? 1 : 3); ++k) {
+            switch ((k + steps.Count()) % 3) {
+            case 0: withFile = StartProgram(path); break;
+            case 1: without = StartProgram(std::string()); break;
+            default: floor = StartProgram(path, true); break;
+            }
+        }
+        if (without < 0 || floor < 0) withFile = -1;  // fails the benchmark
+        if (!steps.Add(withFile)) break;
         steps.EndIteration();
+        if (empty) continue;
+        empties.push_back(without);
+        floors.push_back(floor);
+        ratios.push_back((withFile - without) / floor);
     }
     steps.Report(1);
+    if (empty) return;
+    state.counters["empty_ms"] = Median(empties) * 1e3;
+    state.counters["floor_ms"] = Median(floors) * 1e3;
+    state.counters["x_floor_beyond_empty"] = Median(ratios);
 }
 
 void BM_TypeAndErase(benchmark::State& state) {
