@@ -97,14 +97,17 @@ void CharacterListBox::ShowRows() {
 
 void CharacterListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     if (n >= m_rows.size()) return;
-    dc.SetFont(GetFont());
+    // The rows of one paint share the device context: its font is set once,
+    // and the text's height is measured once per font.
+    if (!dc.GetFont().IsSameAs(GetFont())) dc.SetFont(GetFont());
     dc.SetTextForeground(IsSelected(n) ? m_selectedTextColour : m_textColour);
     const wxString text = FromCp1252(GetLine(n).text);
-    dc.DrawText(text, rect.x + FromDIP(3), rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    if (m_textHeight == 0) m_textHeight = dc.GetCharHeight();
+    dc.DrawText(text, rect.x + FromDIP(3), rect.y + (rect.height - m_textHeight) / 2);
 }
 
 bool CharacterListBox::SetFont(const wxFont& font) {
-    m_rowHeight = 0;
+    m_rowHeight = m_textHeight = 0;
     return wxVListBox::SetFont(font);
 }
 

@@ -44,6 +44,7 @@ private:
     SortedLines m_order;
     std::vector<uint32_t> m_rows;  // shown lines, as indexes into m_order.Lines()
     mutable wxCoord m_rowHeight = 0;
+    mutable wxCoord m_textHeight = 0;
     wxColour m_textColour;
     wxColour m_selectedTextColour;
 };
