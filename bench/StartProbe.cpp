@@ -57,9 +57,8 @@ int Floor(const char* path) {
     for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
     ::close(fd);
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
-    // Keeps the loop: the bytes are used.
-    volatile char sink = data[size / 2];
-    (void)sink;
+    // The unscrambled bytes count as used, so the loop stays.
+    asm volatile("" : : "r"(data.get()) : "memory");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const char* out = std::getenv("TVKR_PROBE_FD");
     if (got != size || !out || ::write(std::atoi(out), &seconds, sizeof seconds) != sizeof seconds) return 1;

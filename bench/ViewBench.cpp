@@ -411,7 +411,7 @@ void BM_ProgramStart(benchmark::State& state) {
     for (auto _ : state) {
         double withFile = -1, without = 0, floor = 1;
         for (int k = 0; k < (empty ? 1 : 3); ++k) {
-            switch ((k + steps.Count()) % 3) {
+            switch (empty ? 0 : (k + steps.Count()) % 3) {
             case 0: withFile = StartProgram(path); break;
             case 1: without = StartProgram(std::string()); break;
             default: floor = StartProgram(path, true); break;
