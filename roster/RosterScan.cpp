@@ -226,23 +226,33 @@ __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t fr
         44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
     const __m512i numbers = _mm512_load_si512(kByteNumbers);
     const __m512i two = _mm512_set1_epi8(2), lfs = _mm512_set1_epi8(kLf), stxs = _mm512_set1_epi8(kNotesEnd),
-                  ends = _mm512_set1_epi8(kEndOfData);
-    uint32_t lfCount = out.lfBefore[from], stxCount = out.stxBefore[from];
+                  ends = _mm512_set1_epi8(kEndOfData), wordBytes = _mm512_set1_epi32(64);
+    // Kept in registers: the stores below could otherwise be taken to change
+    // them, and they would be read again for every word.
+    uint64_t* const lfBits = out.lf;
+    uint64_t* const stxBits = out.stx;
+    uint32_t* const lfBefore = out.lfBefore;
+    uint32_t* const stxBefore = out.stxBefore;
+    uint32_t* const lfList = out.lfList;
+    uint32_t* const stxList = out.stxList;
+    const size_t lfRoom = out.lfRoom, stxRoom = out.stxRoom;
+    uint32_t lfCount = lfBefore[from], stxCount = stxBefore[from];
+    __m512i base = _mm512_set1_epi32(static_cast<int>(64 * from));  // the word's first byte, in every lane
+    uint64_t found = 0;
     size_t w = from;
-    for (end = 0; w < to && !end; ++w) {
-        if (lfCount + kWordRoom > out.lfRoom || stxCount + kWordRoom > out.stxRoom) break;
+    for (; w < to && !found; ++w, base = _mm512_add_epi32(base, wordBytes)) {
+        if (lfCount + kWordRoom > lfRoom || stxCount + kWordRoom > stxRoom) break;
         char* at = data + 64 * w;
         const __m512i x = _mm512_sub_epi8(_mm512_loadu_si512(at), two);
         _mm512_storeu_si512(at, x);
         const uint64_t lf = _mm512_cmpeq_epi8_mask(x, lfs);
         const uint64_t stx = _mm512_cmpeq_epi8_mask(x, stxs);
-        end = _mm512_cmpeq_epi8_mask(x, ends);
-        out.lf[w] = lf;
-        out.stx[w] = stx;
+        found = _mm512_cmpeq_epi8_mask(x, ends);
+        lfBits[w] = lf;
+        stxBits[w] = stx;
 
-        const __m512i base = _mm512_set1_epi32(static_cast<int>(64 * w));
         const __m512i packed = _mm512_maskz_compress_epi8(lf, numbers);
-        uint32_t* list = out.lfList + lfCount;
+        uint32_t* list = lfList + lfCount;
         _mm512_storeu_si512(list, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(packed)), base));
         const uint32_t lfHere = static_cast<uint32_t>(_mm_popcnt_u64(lf));
         if (lfHere > 16) {
@@ -254,22 +264,23 @@ __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t fr
                                 _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 3)), base));
         }
         lfCount += lfHere;
-        out.lfBefore[w + 1] = lfCount;
+        lfBefore[w + 1] = lfCount;
 
         // 0x02s are rare: one per record.
         uint64_t m = stx;
         const uint32_t stxHere = static_cast<uint32_t>(_mm_popcnt_u64(m));
-        uint32_t* stxList = out.stxList + stxCount;
-        stxList[0] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
+        uint32_t* stxAt = stxList + stxCount;
+        stxAt[0] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
         m &= m - 1;
-        stxList[1] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
+        stxAt[1] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
         for (uint32_t k = 2; k < stxHere; ++k) {
             m &= m - 1;
-            stxList[k] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
+            stxAt[k] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
         }
         stxCount += stxHere;
-        out.stxBefore[w + 1] = stxCount;
+        stxBefore[w + 1] = stxCount;
     }
+    end = found;
     return w;
 }
 #pragma GCC diagnostic pop
