@@ -25,11 +25,8 @@
 // Needs no display.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +41,7 @@
 
 #include "FileIo.h"
 #include "HeapCount.h"
+#include "LoadFloor.h"
 #include "RecordStore.h"
 #include "Roster.h"
 #include "RosterData.h"
@@ -135,31 +133,10 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
-// The floor: the file read into a new buffer and every byte unscrambled in
-// one tight loop. False if it could not be read.
-bool ReadAndUnscramble(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0) return false;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
-    const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<char[]> data(new char[size]);
-    size_t got = 0;
-    for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
-    ::close(fd);
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
-    benchmark::DoNotOptimize(data.get());
-    benchmark::ClobberMemory();
-    return got == size;
-}
-
 void BM_LoadFloor(benchmark::State& state) {
     Fixture& f = Get(state);
     for (auto _ : state) {
-        if (!ReadAndUnscramble(f.path)) state.SkipWithError("read failed");
+        if (!benchdata::ReadAndUnscramble(f.path)) state.SkipWithError("read failed");
     }
     SetBytes(state, f);
 }
@@ -183,7 +160,7 @@ void BM_LoadAgainstFloor(benchmark::State& state) {
         auto r = std::make_unique<Roster>();
         r->SetFilePath(f.path);
         const auto load = [&] { return timed([&] { return r->Load() == LoadResult::Ok; }, loadFaults); };
-        const auto floor = [&] { return timed([&] { return ReadAndUnscramble(f.path); }, floorFaults); };
+        const auto floor = [&] { return timed([&] { return benchdata::ReadAndUnscramble(f.path); }, floorFaults); };
         double l = 0, fl = 0;
         if (loads.size() % 2) {
             fl = floor();

@@ -6,16 +6,14 @@
 // ends. With TVKR_PROBE_FLOOR it is the floor of that start instead: the
 // file it names read into new memory and unscrambled, and the seconds that
 // took sent to the descriptor as a double.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 
 #include <wx/app.h>
 
+#include "LoadFloor.h"
 #include "app/CBRAXApp.h"
 #include "app/CMainFrame.h"
 #include "view/CBRAXView.h"
@@ -48,20 +46,10 @@ public:
 // The floor: as the benchmarks' load floor, in this new process.
 int Floor(const char* path) {
     const auto start = std::chrono::steady_clock::now();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return 1;
-    const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<char[]> data(new char[size]);
-    size_t got = 0;
-    for (ssize_t r; got < size && (r = ::read(fd, data.get() + got, size - got)) > 0;) got += static_cast<size_t>(r);
-    ::close(fd);
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - 2);
-    // The unscrambled bytes count as used, so the loop stays.
-    asm volatile("" : : "r"(data.get()) : "memory");
+    const bool read = benchdata::ReadAndUnscramble(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const char* out = std::getenv("TVKR_PROBE_FD");
-    if (got != size || !out || ::write(std::atoi(out), &seconds, sizeof seconds) != sizeof seconds) return 1;
+    if (!read || !out || ::write(std::atoi(out), &seconds, sizeof seconds) != sizeof seconds) return 1;
     return 0;
 }
 

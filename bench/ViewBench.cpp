@@ -269,6 +269,11 @@ Form& FormFor(benchmark::State& state) {
     return *g_current.form;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[(v.size() - 1) / 2];
+}
+
 // Steps timed one by one: the mean is the benchmark's time, the worst a
 // counter.
 class Steps {
@@ -312,10 +317,7 @@ public:
             m_state.counters["median_ms"] = m_all[(m_all.size() - 1) / 2] * 1e3;
         }
         double worstMedian = 0;
-        for (std::vector<double>& times : m_byStep) {
-            std::sort(times.begin(), times.end());
-            worstMedian = std::max(worstMedian, times[(times.size() - 1) / 2]);
-        }
+        for (const std::vector<double>& times : m_byStep) worstMedian = std::max(worstMedian, Median(times));
         m_state.counters["worst_step_median_ms"] = worstMedian * 1e3;
     }
 
@@ -389,11 +391,6 @@ double StartProgram(const std::string& path, bool floor = false) {
     }
     if (!told) return -1;
     return floor ? floorSeconds : std::chrono::duration<double>(end - start).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[(v.size() - 1) / 2];
 }
 
 // The program started as a user starts it, from its process to its list on
@@ -516,9 +513,8 @@ public:
     void Report(benchmark::State& state) {
         if (m_ratios.empty()) return;
         const double count = static_cast<double>(m_ratios.size());
-        std::sort(m_ratios.begin(), m_ratios.end());
         state.counters["save_ms"] = m_saves / count * 1e3;
-        state.counters["x_save"] = m_ratios[(m_ratios.size() - 1) / 2];
+        state.counters["x_save"] = Median(m_ratios);
         state.counters["x_save_of_means"] = m_steps / m_saves;
     }
 
