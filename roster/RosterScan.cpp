@@ -213,9 +213,12 @@ using ScanListFn = size_t (*)(char* data, size_t from, size_t to, const ScanOut&
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TVKR_AVX512 "avx512f,avx512bw,avx512vbmi2,popcnt,bmi"
-// The compiler's own headers leave lanes undefined on purpose here.
+// GCC's own headers leave lanes undefined on purpose here (clang has no such
+// warning).
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // With AVX-512 a word of marks is one compare, and the positions of its line
 // feeds are one compress of the byte numbers 0..63.
 __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t from, size_t to, const ScanOut& out,
