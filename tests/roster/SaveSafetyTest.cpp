@@ -605,7 +605,9 @@ TEST(SaveSafety, ClaimIsNeverHeldTwice) {
         if (pid == 0) {
             ::alarm(20);
             int claims = 0;
-            for (int round = 0; round < 1500; ++round) {
+            // A copy that other copies kept out for all its rounds goes on
+            // until it has held the claim once (the alarm bounds it).
+            for (int round = 0; round < 1500 || claims == 0; ++round) {
                 FileClaim claim;
                 const FileClaim::Result result = claim.Claim(dir.File("a.tvkr"), locks);
                 if (result == FileClaim::Result::Unavailable) ::_exit(2);
