@@ -374,8 +374,13 @@ ReplacementFile::ReplacementFile(const std::string& path, KeepCopyFn keepCopy) :
     struct stat old {};
     const bool exists = ::stat(m_target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return;
-    // What may not be written in place may not be replaced either.
-    if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)) return;
+    // What may not be written in place may not be replaced either. A file
+    // with no write bit at all was made read-only on purpose: root, whom the
+    // access check lets through, leaves it alone too.
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
+                   ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)) {
+        return;
+    }
 
     const std::string prefix = TempPrefix(base);
     RemoveStaleTemps(m_folder, prefix);

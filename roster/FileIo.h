@@ -102,7 +102,8 @@ using KeepCopyFn = std::function<bool(const std::string& target)>;
 // Writing to `path` through a symbolic link writes the file it names (also
 // one that does not exist yet); the link stays. A file the user may not write,
 // or one that is not a regular file, is refused, as writing it in place would
-// be, even where the folder would allow a rename.
+// be, even where the folder would allow a rename. So is a file with no write
+// bit for anyone (0444), for root as well.
 //
 // Any failure, or dropping the object without Commit(), leaves the old file
 // as it was and removes every temporary file. The temporary files of a save

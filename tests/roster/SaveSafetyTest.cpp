@@ -350,6 +350,18 @@ TEST(SaveSafety, SaveKeepsTheFileWhatItWas) {
          nearlyLong, "Rename"},
         {"root keeps another user's owner, group and mode",
          [&](const std::string& f) { oldFile(f + "/a.tvkr", 0604); }, "a.tvkr", "a.tvkr", "Rename", true, true},
+        {"root refuses a 0444 file too", [&](const std::string& f) { oldFile(f + "/a.tvkr", 0444); }, "a.tvkr",
+         "a.tvkr", "refused", true, true},
+        {"root refuses a 0000 file", [&](const std::string& f) { oldFile(f + "/a.tvkr", 0000); }, "a.tvkr", "a.tvkr",
+         "refused", true, true},
+        {"root refuses a read-only file with several links, which would go in place",
+         [&](const std::string& f) {
+             oldFile(f + "/a.tvkr", 0440);
+             ASSERT_EQ(::link((f + "/a.tvkr").c_str(), (f + "/b.tvkr").c_str()), 0);
+         },
+         "a.tvkr", "b.tvkr", "refused", true, true},
+        {"root writes a file that only a group may write", [&](const std::string& f) { oldFile(f + "/a.tvkr", 0464); },
+         "a.tvkr", "a.tvkr", "Rename", true, true},
     };
     for (const SaveCase& c : cases) {
         if (c.needsRoot && !IsRoot()) {
