@@ -463,11 +463,14 @@ LoadResult Roster::Load() {
         while (m_records.size() > before) m_records.Erase(m_records.size() - 1);
         return ReadAgain();
     }
-    Loaded(file.Stamp(), std::move(lock));
+    Loaded(file.Stamp(), std::move(lock), before);
     return LoadResult::Ok;
 }
 
-void Roster::Loaded(const fileio::FileStamp& stamp, rosterfile::LockState lock) {
+void Roster::Loaded(const fileio::FileStamp& stamp, rosterfile::LockState lock, size_t before) {
+    m_lastLoad.read = m_records.size() - before;
+    m_lastLoad.announced = static_cast<size_t>(lock.announced);
+    m_lastLoad.leftOver = lock.leftOver;
     m_diskStamp = stamp;
     m_names.Invalidate();
     AllChanged();
@@ -484,7 +487,8 @@ LoadResult Roster::ReadAgain() {
     if (!fileio::ReadWholeFile(m_path, bytes, size, &stamp)) return LoadResult::CannotOpen;
     if (size > UINT32_MAX) return LoadResult::CannotOpen;
     if (!rosterfile::StartsWithCount(std::string_view(bytes.get(), size))) return LoadResult::NotARoster;
-    Loaded(stamp, rosterfile::ParseInto(bytes, size, IsMasterPath(m_path), m_records));
+    const size_t before = m_records.size();
+    Loaded(stamp, rosterfile::ParseInto(bytes, size, IsMasterPath(m_path), m_records), before);
     return LoadResult::Ok;
 }
 

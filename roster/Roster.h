@@ -44,6 +44,15 @@ enum class LoadResult {
     NotARoster,
 };
 
+// How much of its file the last Load took in.
+struct LoadReport {
+    size_t read = 0;       // characters read
+    size_t announced = 0;  // characters the file's count announces
+    bool leftOver = false; // the file holds data after what was read (see rosterfile::LockState)
+    // Everything the file holds was read: writing the roster back loses nothing.
+    bool Whole() const { return read >= announced && !leftOver; }
+};
+
 // The characters of one roster file, its display list and its file state.
 class Roster {
 public:
@@ -100,6 +109,9 @@ public:
     // file cannot be read, or is not a roster, records and lock state stay as
     // they were.
     LoadResult Load();
+    // What the last Load that returned Ok found: a roster that is not whole
+    // must not be written over its file.
+    const LoadReport& LastLoad() const { return m_lastLoad; }
     // Becomes `loaded`, a new roster that SetFilePath() and Load() have just
     // filled: what this roster would be after SetFilePath(), ClearRecords()
     // and Load() of that file. Its display mode, save password and backup
@@ -149,7 +161,7 @@ private:
     // Load of a file that changed while it was read: read whole again.
     LoadResult ReadAgain();
     // What every Load ends with: the file's stamp and lock state taken.
-    void Loaded(const fileio::FileStamp& stamp, rosterfile::LockState lock);
+    void Loaded(const fileio::FileStamp& stamp, rosterfile::LockState lock, size_t before);
 
     // The lists of every character, one per name form, are kept from build to
     // build and brought up to date with the records that changed since: a
@@ -176,6 +188,7 @@ private:
     std::vector<uint32_t> m_found;
     std::string m_path;
     fileio::FileStamp m_diskStamp;
+    LoadReport m_lastLoad;
     uint64_t m_version = 0;
     struct Change {
         uint64_t version;

@@ -27,12 +27,22 @@ inline constexpr char kOpenPassword[] = "Vell";
 inline unsigned char Scramble(unsigned char c) { return static_cast<unsigned char>(c + 2); }
 inline unsigned char Unscramble(unsigned char c) { return static_cast<unsigned char>(c - 2); }
 
-// The lock a file ends with.
+// The lock a file ends with, and whether the reader took in all the file
+// holds.
 struct LockState {
     bool locked = false;
     // The lock password; "KZPB" for a master file without a lock line and
     // "Vell" for an ordinary one.
     std::string password;
+    // The count of characters the file announces (0 for none, a negative or
+    // an unreadable one).
+    int32_t announced = 0;
+    // Something other than a trailer and white space is left after the
+    // records read: data past a byte 0x1A (a lone 0x1A at the very end is
+    // allowed), or lines the reader could not take as records. Such a file
+    // holds more than was read, and writing what was read over it would lose
+    // the rest.
+    bool leftOver = false;
 };
 
 // What a file holds.

@@ -197,6 +197,12 @@ public:
         return true;
     }
 
+    // Only white space is left.
+    bool OnlySpaceLeft() {
+        SkipSpace();
+        return AtEnd();
+    }
+
     // The next byte that is not white space, or nothing at the end.
     bool ReadMarker(char& marker) {
         SkipSpace();
@@ -370,8 +376,10 @@ LockState ParseWith(char* data, Structure& structure, const FillFn* fill, bool m
     // The trailer is read where the records ended, so a lock survives a
     // count that is off.
     LockState lock;
+    lock.announced = std::max(count, 0);
     char marker = 0;
-    if (in.ReadMarker(marker) && marker == kLockMark) {
+    const bool marked = in.ReadMarker(marker);
+    if (marked && marker == kLockMark) {
         lock.locked = true;
         in.SkipLine();
         size_t begin = 0, end = 0;
@@ -383,6 +391,11 @@ LockState ParseWith(char* data, Structure& structure, const FillFn* fill, bool m
         lock.locked = false;
         lock.password = kOpenPassword;
     }
+    // The trailer of an open file is a "0" line; the records the count
+    // announced end the data but for it.
+    const bool trailer = !marked || marker == kLockMark || marker == Shifted('0');
+    const size_t afterEnd = structure.Size() < structure.Capacity() ? structure.Capacity() - structure.Size() - 1 : 0;
+    lock.leftOver = !trailer || !in.OnlySpaceLeft() || afterEnd > 0;
     return lock;
 }
 

@@ -187,3 +187,64 @@ TEST(RosterFiles, RemoveRecordRenumbersWritesAndRebuilds) {
 }
 
 }  // namespace
+
+// A file is whole when the reader took in everything it holds; anything less
+// must not be written back over it. Files as rosters are written, an empty
+// file and a bare count of 0 are whole.
+TEST(RosterFiles, LoadTellsWhetherTheFileWasReadWhole) {
+    TempDir dir;
+    const auto written = [&](int count, bool locked, const std::string& name) {
+        Roster r = MakeRoster(dir.File(name), count);
+        r.m_locked = locked;
+        r.m_savePassword = "pw";
+        EXPECT_EQ(r.Save(), SaveResult::Ok);
+        return ReadFile(dir.File(name));
+    };
+    const std::string eight = written(8, false, "eight.tvkr");
+    const std::string lockedThree = written(3, true, "locked.tvkr");
+    const std::string master = written(2, false, "m.qmnp");
+    // A byte 0x1A inside the fourth record's first name: the data ends there,
+    // and what came before it of that record is kept.
+    std::string fourth = "First4";
+    for (char& c : fourth) c = static_cast<char>(c + 2);
+    std::string stray = eight;
+    stray[eight.find(fourth) + 2] = '\x1a';
+    std::string noise = "12\r\n";
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+    std::string last = "First8";
+    for (char& c : last) c = static_cast<char>(c + 2);
+    std::string recordAfterCount = eight;  // the count says 7, 8 records follow
+    recordAfterCount[0] = '7';  // the file's own digits are not scrambled
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t read, announced;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"as written", eight, 8, 8, true},
+        {"locked, as written", lockedThree, 3, 3, true},
+        {"master, as written", master, 2, 2, true},
+        {"empty file", "", 0, 0, true},
+        {"a count of 0", "0\r\n", 0, 0, true},
+        {"a lone 0x1A at the end", eight + "\x1a", 8, 8, true},
+        {"white space after the trailer", eight + "\r\n\r\n", 8, 8, true},
+        {"a stray 0x1A", stray, 4, 8, false},
+        {"a count, then noise", noise, 0, 12, false},
+        {"a record more than the count", recordAfterCount, 7, 7, false},
+        {"data after a final 0x1A", eight + "\x1a" + "more", 8, 8, false},
+        {"cut in the last record's notes", eight.substr(0, eight.size() - 12), 8, 8, true},
+        {"cut before the last record", eight.substr(0, eight.find(last) - 4), 7, 8, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.bytes == master ? "case.qmnp" : "case.tvkr";
+        WriteFile(dir.File(name), c.bytes);
+        Roster r;
+        r.SetFilePath(dir.File(name));
+        ASSERT_EQ(r.Load(), LoadResult::Ok) << c.what;
+        EXPECT_EQ(r.LastLoad().read, c.read) << c.what;
+        EXPECT_EQ(r.LastLoad().announced, c.announced) << c.what;
+        EXPECT_EQ(r.LastLoad().Whole(), c.whole) << c.what;
+    }
+}
