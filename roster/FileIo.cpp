@@ -33,6 +33,7 @@ FileStamp StampFromStat(const struct stat& st) {
     s.inode = st.st_ino;
     s.size = st.st_size;
     s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
 }
 
@@ -220,7 +221,8 @@ bool Overwrite(int fd, std::string_view bytes, bool sync) {
 // ------------------------------------------------------------ stamps and reads
 
 bool FileStamp::operator==(const FileStamp& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modifiedNs == o.modifiedNs && changedNs == o.changedNs;
 }
 
 FileStamp StampOf(const std::string& path) {
@@ -462,7 +464,8 @@ bool ReplacementFile::CommitRename(bool sync) {
     if (::close(fd) != 0) return false;
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();  // the name is the target's now
-    // The lock's open file is the renamed file: its stamp as the close left it.
+    // The lock's open file is the renamed file: its stamp as the rename left
+    // it (a rename changes the file's change time on most file systems).
     if (::fstat(m_lockFd, &st) != 0) return false;
     m_written = StampFromStat(st);
     // Without this the rename may be lost on a power cut, though reported.

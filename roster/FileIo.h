@@ -10,14 +10,17 @@
 namespace fileio {
 
 // One version of a file on disk. A file that another program (or another
-// copy of this one) replaced or rewrote has another identity, size or
-// modification time.
+// copy of this one) replaced or rewrote has another identity, size,
+// modification time or change time. The change time is what shows a rewrite
+// that kept the size and put the old modification time back: no program can
+// set it.
 struct FileStamp {
     bool exists = false;
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
     int64_t modifiedNs = 0;
+    int64_t changedNs = 0;  // st_ctim
 
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
@@ -134,8 +137,9 @@ public:
     // How the contents are (or were) put in place; meaningless where the
     // constructor refused the file.
     ReplaceMethod Method() const { return m_method; }
-    // After a successful Commit(): the stamp of the file as written (the
-    // same as StampOf() gives until something else changes the file).
+    // After a successful Commit(): the stamp of the file as written, taken
+    // after the last change this object made to it (the same as StampOf()
+    // gives until something else changes the file).
     const FileStamp& Written() const { return m_written; }
 
 private:

@@ -408,6 +408,56 @@ TEST(SaveSafety, WrittenStampIsTheFileOnDisk) {
     }
 }
 
+// Waits until a change made now gets a later change time than `ns`: the
+// system takes file times from a clock that moves in ticks.
+void WaitForChangeTimeAfter(int64_t ns) {
+    for (int i = 0; i < 5000; ++i) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec > ns) return;
+        ::usleep(1000);
+    }
+}
+
+// Another program rewrites the file in place with bytes of the same length
+// and puts the old modification time back (as `touch -r` does): the stamp
+// still tells the file has changed.
+TEST(SaveSafety, StampSeesARewriteThatKeepsSizeAndModificationTime) {
+    TempDir dir;
+    for (const std::string name : {"one.tvkr", "linked.tvkr"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name);
+        WriteFile(file, kOld);
+        if (name == "linked.tvkr") {
+            ASSERT_EQ(::link(file.c_str(), dir.File("other.tvkr").c_str()), 0);
+        }
+        ReplacementFile save(file);
+        ASSERT_TRUE(save.Write(kNew) && save.Commit());
+        const FileStamp written = save.Written();
+        ASSERT_EQ(written, fileio::StampOf(file));
+
+        WaitForChangeTimeAfter(written.changedNs);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        std::string other = kNew;
+        other[0] = 'N';
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        const bool rewritten = ::pwrite(fd, other.data(), other.size(), 0) == static_cast<ssize_t>(other.size()) &&
+                               ::futimens(fd, times) == 0;
+        ::close(fd);
+        ASSERT_TRUE(rewritten);
+
+        const FileStamp now = fileio::StampOf(file);
+        EXPECT_EQ(ReadFile(file), other);
+        EXPECT_EQ(now.inode, written.inode);
+        EXPECT_EQ(now.size, written.size);
+        EXPECT_EQ(now.modifiedNs, written.modifiedNs);
+        EXPECT_NE(now, written);
+    }
+}
+
 // ------------------------------------------------------------------ in place
 
 TEST(SaveSafety, InPlaceWriteKeepsACopyFirst) {
