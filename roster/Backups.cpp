@@ -264,7 +264,19 @@ bool BackupStore::KeepBeforeOverwrite(const std::string& path) {
     const std::string canonical = CanonicalPath(path);
     const std::string folder = Join(m_folder, FolderName(canonical));
     const std::string copy = Join(folder, kBeforeOverwrite + Tail(BaseName(canonical), kCopyNameBytes));
-    return MakeFolders(folder) && MakePrivateFile(copy, false) && WriteCopy(copy, bytes);
+    if (!MakeFolders(folder)) return false;
+    // An earlier copy stays where this one fails; one made only now goes, so
+    // that no empty copy is left to be taken for a backup.
+    const bool made = MakePrivateFile(copy, true);
+    if (!made && (errno != EEXIST || !MakePrivateFile(copy, false))) return false;
+    if (WriteCopy(copy, bytes)) return true;
+    if (made) ::unlink(copy.c_str());
+    return false;
+}
+
+bool BackupStore::KeepCopy(const std::string& path, const std::string& bytes) {
+    const std::string canonical = CanonicalPath(path);
+    return KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes);
 }
 
 std::string BackupStore::Newest(const std::string& path) const {
@@ -276,7 +288,7 @@ std::string BackupStore::Newest(const std::string& path) const {
     // Sorted by name, so of two copies with the same time the later name wins.
     for (const std::string& name : NamesIn(folder, isCopy)) {
         struct stat st {};
-        if (::lstat(Join(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::lstat(Join(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
         const int64_t ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         if (newest.empty() || ns >= newestNs) {
             newest = name;

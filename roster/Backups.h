@@ -30,7 +30,14 @@ public:
     // written).
     bool KeepBeforeOverwrite(const std::string& path);
 
+    // Keeps `bytes` as a new copy of the file at `path`, such as a roster a
+    // window holds that is about to be dropped for what the file holds now.
+    // False when it could not be kept.
+    bool KeepCopy(const std::string& path, const std::string& bytes);
+
     // The most recently kept copy of `path`, from any run; empty when none.
+    // A copy that is not whole (empty: one whose writing never ended) is
+    // passed over.
     std::string Newest(const std::string& path) const;
 
     // The folder that holds the copies of `path` (it may not exist yet).

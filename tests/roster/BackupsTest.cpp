@@ -3,6 +3,8 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -323,6 +325,50 @@ TEST(Backups, RefusesWhatItCannotReadOrStore) {
     }
     EXPECT_TRUE(NamesIn(openStore).empty());
     fs::permissions(lockedStore, fs::perms(0755));
+}
+
+// A copy the disk had no room for leaves nothing behind that the newest
+// backup could be taken from; an earlier whole copy stays. (A file size limit
+// stands in for a full disk; it holds for root too.)
+TEST(Backups, ACopyThatFailsLeavesNoEmptyFile) {
+    TempDir dir;
+    const std::string roster = dir.File("r.tvkr");
+    const std::string big(4096, 'x');
+    WriteFile(roster, big);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    const auto withFullDisk = [&](const std::function<bool()>& keep) {
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool kept = keep();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        return kept;
+    };
+
+    BackupStore store(dir.File("store"));
+    EXPECT_FALSE(withFullDisk([&] { return store.KeepBeforeOverwrite(roster); }));
+    EXPECT_FALSE(withFullDisk([&] { return store.KeepOnce(roster); }));
+    EXPECT_FALSE(withFullDisk([&] { return store.KeepCopy(roster, big); }));
+    EXPECT_EQ(NamesIn(store.FolderFor(roster)), Strings{});
+    EXPECT_EQ(store.Newest(roster), "");
+
+    WriteFile(roster, "whole");
+    ASSERT_TRUE(store.KeepBeforeOverwrite(roster));
+    WriteFile(roster, big);
+    EXPECT_FALSE(withFullDisk([&] { return store.KeepBeforeOverwrite(roster); }));
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(ReadFile(store.Newest(roster)), "whole");
+
+    // An empty copy (a program killed while it wrote one) is passed over.
+    MakeOlder(store.Newest(roster), 60);
+    WriteFile(store.FolderFor(roster) + "/" + LocalStamp(std::chrono::system_clock::now()) + "-r.tvkr", "");
+    EXPECT_EQ(ReadFile(store.Newest(roster)), "whole");
+
+    // A roster a window held is kept as a copy of its own.
+    ASSERT_TRUE(store.KeepCopy(roster, "the window's roster"));
+    EXPECT_EQ(ReadFile(store.Newest(roster)), "the window's roster");
 }
 
 TEST(Backups, DefaultFolderIsInTheUsersDataFolder) {
