@@ -151,6 +151,28 @@ bool CreateLockedTemp(const std::string& pattern, std::string& name, int& fd, in
     return false;
 }
 
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// Reads an extended attribute through `get` (a getxattr() call for
+// value and size): `present` is false where the file has none, or its file
+// system has none at all. False on any other error.
+template <class Get>
+bool ReadXattr(Get get, std::vector<char>& value, bool& present) {
+    present = false;
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = size > 0 ? get(value.data(), value.size()) : 0;
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            present = true;
+            return true;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+    }
+}
+
 // Copies the extended attributes of the file `from` (POSIX ACLs are among
 // them) to the open file `to`. True when all were copied, or the file system
 // has none.
@@ -170,34 +192,48 @@ bool CopyXattrs(const std::string& from, int to) {
     std::vector<char> value;
     for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
         const char* name = names.data() + at;
-        ssize_t got;
-        for (;;) {
-            const ssize_t size = ::lgetxattr(from.c_str(), name, nullptr, 0);
-            if (size < 0) return false;
-            value.resize(static_cast<size_t>(size));
-            got = size > 0 ? ::lgetxattr(from.c_str(), name, value.data(), value.size()) : 0;
-            if (got >= 0 || errno != ERANGE) break;
+        bool present = false;
+        if (!ReadXattr([&](void* v, size_t n) { return ::lgetxattr(from.c_str(), name, v, n); }, value, present)) {
+            return false;
         }
-        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0) != 0) return false;
+        // One removed meanwhile is not there to copy.
+        if (!present && errno != ENODATA) return false;
+        if (present && ::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
     }
     return true;
 }
 
+bool ReadAccessAcl(const std::string& path, std::vector<char>& acl, bool& present) {
+    return ReadXattr([&](void* v, size_t n) { return ::lgetxattr(path.c_str(), kAccessAcl, v, n); }, acl, present);
+}
+
+bool ReadAccessAcl(int fd, std::vector<char>& acl, bool& present) {
+    return ReadXattr([&](void* v, size_t n) { return ::fgetxattr(fd, kAccessAcl, v, n); }, acl, present);
+}
+
 // Makes the temporary file `fd` what the old file `old` at `path` is: owner,
-// group, extended attributes and mode. False when any of it cannot be carried
-// over; then only writing the old file in place keeps it what it is.
+// group, extended attributes, ACL and mode. False when any of it cannot be
+// carried over; then only writing the old file in place keeps it what it is.
 bool CarryOver(int fd, const std::string& path, const struct stat& old) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     // Giving a file away takes root; a group takes membership of it.
     if (st.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) return false;
     if (st.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return false;
-    if (!CopyXattrs(path, fd)) return false;
+    std::vector<char> oldAcl, newAcl;
+    bool oldHasAcl = false, newHasAcl = false;
+    if (!ReadAccessAcl(path, oldAcl, oldHasAcl) || !CopyXattrs(path, fd)) return false;
+    // A folder's default ACL is given to every file made in it, the temporary
+    // one too: a file that had no ACL must not gain one, nor the readers it
+    // names.
+    if (!oldHasAcl && ::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) return false;
     // After the owners: a change of owner drops set-user-ID and set-group-ID.
+    // After the ACL: setting or removing one bends the group bits.
     if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
     // Some file systems accept what they cannot keep.
     return ::fstat(fd, &st) == 0 && st.st_uid == old.st_uid && st.st_gid == old.st_gid &&
-           (st.st_mode & 07777) == (old.st_mode & 07777);
+           (st.st_mode & 07777) == (old.st_mode & 07777) && ReadAccessAcl(fd, newAcl, newHasAcl) &&
+           newHasAcl == oldHasAcl && newAcl == oldAcl;
 }
 
 // Syncs the folder entry of a renamed file. File systems that cannot sync a

@@ -85,7 +85,8 @@ enum class ReplaceMethod {
     // file can be made exactly what the old one was: a regular file with one
     // link that the user owns (or may give to its owner, as root), in a folder
     // the user can write, whose group, mode and extended attributes (POSIX
-    // ACLs among them) are carried over.
+    // ACLs among them) are carried over. The new file keeps the old one's ACL,
+    // or none where it had none, whatever default ACL its folder gives.
     Rename,
     // The old file is kept (see KeepCopyFn), then overwritten where it is and
     // cut to the new size; the inode stays, and with it owner, group, mode,

@@ -388,6 +388,113 @@ TEST(SaveSafety, ExtendedAttributesSurviveARenameSave) {
     EXPECT_EQ(ReadFile(path), kNew);
 }
 
+// POSIX ACLs as the system keeps them, in the extended attributes
+// system.posix_acl_access and system.posix_acl_default (what setfacl writes).
+enum AclTag : uint16_t { kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20 };
+struct AclEntry {
+    uint16_t tag;
+    uint16_t perm;
+    uint32_t id = UINT32_MAX;
+};
+
+std::string AclValue(std::initializer_list<AclEntry> entries) {
+    std::string value;
+    auto put = [&value](uint32_t x, int bytes) {
+        for (int i = 0; i < bytes; ++i) value.push_back(static_cast<char>(x >> (8 * i)));
+    };
+    put(2, 4);  // the version
+    for (const AclEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return value;
+}
+
+// The file's access ACL; none when it has only its mode.
+std::optional<std::string> AccessAcl(const std::string& path) {
+    char value[256];
+    const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    if (n < 0) return std::nullopt;
+    return std::string(value, static_cast<size_t>(n));
+}
+
+// Whether the Saver() may open `path` for reading; "root" where the tests
+// cannot run as another user.
+std::string SaverMayRead(const std::string& path) {
+    if (!IsRoot()) return "root";
+    return RunAsSaver([&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return std::string(fd >= 0 ? "yes" : "no");
+    });
+}
+
+// A folder with a default ACL (setfacl -d -m u:nobody:r) gives it to every
+// file made in it, a save's temporary file too. A file saved there keeps its
+// own ACL, none where it had none, and its mode: a save never widens who
+// may read it. A new file gets what any program's new file gets there.
+TEST(SaveSafety, SaveKeepsTheAclAFolderDefaultWouldWiden) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);  // for the Saver's reads
+    const std::string folder = dir.File("shared");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const uint32_t nobody = 65534;
+    const std::string folderDefault =
+        AclValue({{kUserObj, 7}, {kUser, 4, nobody}, {kGroupObj, 5}, {kMask, 5}, {kOther, 5}});
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", folderDefault.data(), folderDefault.size(), 0) != 0) {
+        if (errno == ENOTSUP) GTEST_SKIP() << "no POSIX ACLs on " << dir.Path();
+        FAIL() << "setting a default ACL: " << std::strerror(errno);
+    }
+    const struct {
+        const char* name;
+        std::optional<std::string> acl;  // none: only the mode
+        mode_t mode;
+    } cases[] = {
+        {"plain.tvkr", std::nullopt, 0640},
+        {"shared.tvkr", AclValue({{kUserObj, 6}, {kUser, 6, nobody}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}}), 0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        WriteFile(path, kOld);
+        ASSERT_TRUE(AccessAcl(path)) << "the folder's default ACL was not given to a new file";
+        if (c.acl) {
+            ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", c.acl->data(), c.acl->size(), 0), 0);
+        } else {
+            ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const std::optional<struct stat> before = StatOf(path);
+        const std::optional<std::string> aclBefore = AccessAcl(path);
+        const std::string readBefore = SaverMayRead(path);
+        ASSERT_EQ(aclBefore, c.acl);
+
+        EXPECT_EQ(SaveNew(path), "Rename");
+        const std::optional<struct stat> after = StatOf(path);
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(ReadFile(path), kNew);
+        EXPECT_NE(after->st_ino, before->st_ino);
+        EXPECT_EQ(after->st_mode, before->st_mode);
+        EXPECT_EQ(AccessAcl(path), aclBefore);
+        EXPECT_EQ(SaverMayRead(path), readBefore);
+    }
+    EXPECT_EQ(SaverMayRead(folder + "/plain.tvkr"), IsRoot() ? "no" : "root");
+
+    // Save As to a new name: the same ACL and mode as a file that open()
+    // makes there.
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(SaveNew(folder + "/new.tvkr"), "Rename");
+    const int made = ::open((folder + "/made.tvkr").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ::umask(mask);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    EXPECT_TRUE(AccessAcl(folder + "/new.tvkr"));
+    EXPECT_EQ(AccessAcl(folder + "/new.tvkr"), AccessAcl(folder + "/made.tvkr"));
+    EXPECT_EQ(StatOf(folder + "/new.tvkr")->st_mode, StatOf(folder + "/made.tvkr")->st_mode);
+    EXPECT_EQ(TempFilesUnder(dir.Path()), std::vector<std::string>{});
+}
+
 // Save checks that the file on disk is still the one it wrote last by its
 // stamp, so the stamp must be that of the file as it lies on disk.
 TEST(SaveSafety, WrittenStampIsTheFileOnDisk) {
