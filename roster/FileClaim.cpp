@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "FilePaths.h"
@@ -115,6 +116,11 @@ FileClaim::Result LockIn(int folderFd, const std::string& name, int& fd) {
     return FileClaim::Result::Unavailable;
 }
 
+// The key of the file itself; never a path, which starts with '/'.
+std::string FileKey(const struct stat& st) {
+    return "inode " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+}
+
 }  // namespace
 
 FileClaim::FileClaim(FileClaim&& other) noexcept { *this = std::move(other); }
@@ -122,44 +128,91 @@ FileClaim::FileClaim(FileClaim&& other) noexcept { *this = std::move(other); }
 FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
     if (this != &other) {
         Release();
-        m_fd = other.m_fd;
-        m_lockPath = std::move(other.m_lockPath);
+        m_name = std::exchange(other.m_name, Lock());
+        m_file = std::exchange(other.m_file, Lock());
+        m_lockFolder = std::move(other.m_lockFolder);
         m_pid = other.m_pid;
-        other.m_fd = -1;
-        other.m_lockPath.clear();
     }
     return *this;
+}
+
+FileClaim::Result FileClaim::Take(int folderFd, const std::string& key, const std::string& note, Lock& lock) const {
+    const std::string name = DigestHex(key) + ".lock";
+    int fd = -1;
+    const Result result = LockIn(folderFd, name, fd);
+    if (result != Result::Claimed) return result;
+    lock.fd = fd;
+    lock.path = JoinPath(WithoutTrailingSlashes(m_lockFolder), name);
+    lock.key = key;
+    // Who holds it, for people who look; the lock is what counts.
+    const std::string text = std::to_string(m_pid) + "\n" + note + "\n";
+    if (::ftruncate(fd, 0) == 0) PWriteAll(fd, text, 0);
+    return Result::Claimed;
+}
+
+void FileClaim::Drop(Lock& lock) const {
+    if (lock.fd < 0) return;
+    // Removed while still locked (see LockIn); not by a forked child, which
+    // shares the lock with the program that holds it.
+    struct stat held {}, named {};
+    if (m_pid == ::getpid() && ::fstat(lock.fd, &held) == 0 && ::lstat(lock.path.c_str(), &named) == 0 &&
+        SameFile(held, named)) {
+        ::unlink(lock.path.c_str());
+    }
+    ::close(lock.fd);
+    lock = Lock();
+}
+
+bool FileClaim::MoveTo(int folderFd, const std::string& key, const std::string& note, Lock& held) {
+    if (held.fd >= 0 && held.key == key) return true;
+    Lock taken;
+    if (Take(folderFd, key, note, taken) != Result::Claimed) return false;
+    Drop(held);
+    held = std::exchange(taken, Lock());
+    return true;
 }
 
 FileClaim::Result FileClaim::Claim(const std::string& path, const std::string& lockFolder) {
     Release();
     const int folderFd = OpenLockFolder(lockFolder);
     if (folderFd < 0) return Result::Unavailable;
-    const std::string key = ClaimKey(path);
-    const std::string name = DigestHex(key) + ".lock";
-    const Result result = LockIn(folderFd, name, m_fd);
-    ::close(folderFd);
-    if (result != Result::Claimed) return result;
-    m_lockPath = JoinPath(WithoutTrailingSlashes(lockFolder), name);
+    m_lockFolder = lockFolder;
     m_pid = ::getpid();
-    // Who holds it, for people who look; the lock is what counts.
-    const std::string note = std::to_string(m_pid) + "\n" + key + "\n";
-    if (::ftruncate(m_fd, 0) == 0) PWriteAll(m_fd, note, 0);
-    return Result::Claimed;
+    const std::string key = ClaimKey(path);
+    Result result = Take(folderFd, key, key, m_name);
+    // The file's own key is checked against the file once it is locked: a
+    // copy saving the file by rename takes the new inode's key before it lets
+    // the old one go, so a key that still names the file is the right one.
+    struct stat st {}, now {};
+    for (int attempt = 0; result == Result::Claimed && ::stat(path.c_str(), &st) == 0; ++attempt) {
+        if (attempt == 10) {
+            result = Result::Unavailable;  // replaced over and over
+            break;
+        }
+        result = Take(folderFd, FileKey(st), FileKey(st) + "\n" + key, m_file);
+        if (result == Result::Claimed && ::stat(path.c_str(), &now) == 0 && SameFile(st, now)) break;
+        Drop(m_file);
+    }
+    ::close(folderFd);
+    if (result != Result::Claimed) Release();
+    return result;
+}
+
+bool FileClaim::Follow(const std::string& path) {
+    if (!Holds()) return false;
+    const int folderFd = OpenLockFolder(m_lockFolder);
+    if (folderFd < 0) return false;
+    const std::string key = ClaimKey(path);
+    struct stat st {};
+    const bool ok = MoveTo(folderFd, key, key, m_name) && ::stat(path.c_str(), &st) == 0 &&
+                    MoveTo(folderFd, FileKey(st), FileKey(st) + "\n" + key, m_file);
+    ::close(folderFd);
+    return ok;
 }
 
 void FileClaim::Release() {
-    if (m_fd < 0) return;
-    // Removed while still locked (see LockIn); not by a forked child, which
-    // shares the lock with the program that holds it.
-    struct stat held {}, named {};
-    if (m_pid == ::getpid() && ::fstat(m_fd, &held) == 0 && ::lstat(m_lockPath.c_str(), &named) == 0 &&
-        SameFile(held, named)) {
-        ::unlink(m_lockPath.c_str());
-    }
-    ::close(m_fd);
-    m_fd = -1;
-    m_lockPath.clear();
+    Drop(m_file);
+    Drop(m_name);
 }
 
 std::string FileClaim::DefaultLockFolder() {
