@@ -86,9 +86,12 @@ void downloadingBox::Tell(UpdateMessage message) {
     TvkrMessageBox(wxString::FromUTF8(m.text), wxString::FromUTF8(txt::kUpdateCaption), wxOK | m.icon);
 }
 
-bool downloadingBox::AskToDownload() {
-    return TvkrMessageBox(wxString::FromUTF8(txt::kUpdateAskDownload), wxString::FromUTF8(txt::kUpdateCaption),
-                          wxOK | wxCANCEL | wxICON_QUESTION) == wxID_OK;
+bool downloadingBox::AskToDownload(const std::string& fileName, const std::string& folder) {
+    const wxString question =
+        wxString::FromUTF8(txt::kUpdateAskDownload) +
+        wxString::Format(wxString::FromUTF8(txt::kUpdateAskSaveAsFormat), FromFsPath(fileName), FromFsPath(folder));
+    return TvkrMessageBox(question, wxString::FromUTF8(txt::kUpdateCaption), wxOK | wxCANCEL | wxICON_QUESTION) ==
+           wxID_OK;
 }
 
 void downloadingBox::ShowDownloading(bool show) {

@@ -28,7 +28,7 @@ public:
     std::function<bool()> m_mayEnd;
 
     void Tell(UpdateMessage message) override;
-    bool AskToDownload() override;
+    bool AskToDownload(const std::string& fileName, const std::string& folder) override;
     void ShowDownloading(bool show) override;
     bool Transferring(uint64_t received, uint64_t total) override;
     void TransferEnded() override;

@@ -70,27 +70,14 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cur
     return state.abort ? 1 : 0;
 }
 
-// Creates an empty file "TVK<unique>.tmp" in the current folder, as the
-// installer has to land there; -1 when it cannot. `path` is made absolute, so
-// the file is removed from where it is whatever happens to the current
-// folder meanwhile.
-int CreateTempFile(std::string& path) {
-    char pattern[] = "TVKXXXXXX.tmp";
-    const int fd = ::mkostemps(pattern, 4, O_CLOEXEC);
+// Creates an empty file "TVK<unique>.tmp" in `folder` (a full path), where
+// the installer has to land; -1 when it cannot.
+int CreateTempFile(const std::string& folder, std::string& path) {
+    std::string pattern = (std::filesystem::path(folder) / "TVKXXXXXX.tmp").string();
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     if (fd < 0) return -1;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(pattern, error);
-    path = error ? std::string(pattern) : absolute.string();
+    path = pattern;
     return fd;
-}
-
-bool CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in || !out) return false;
-    out << in.rdbuf();
-    out.close();
-    return in.good() && out.good();
 }
 
 }  // namespace
@@ -126,7 +113,8 @@ bool UpdateChecker::Run(const std::string& agent, const std::string& baseUrl, co
 
     m_runningVersion = runningVersion;
     if (!Connect(agent)) return false;
-    if (!Download(baseUrl, versionFileName, kVersionFileMax)) return false;
+    if (!FindFolder()) return false;
+    if (!Download(baseUrl, versionFileName, kVersionFileMax, false)) return false;
     const std::string versionFile = m_tempFile;
     const bool read = ReadVersionFile(versionFile);
     ForgetTempFile(versionFile);
@@ -141,19 +129,39 @@ bool UpdateChecker::Run(const std::string& agent, const std::string& baseUrl, co
         m_ui.Tell(UpdateMessage::BadInstallerName);
         return false;
     }
-    if (!m_ui.AskToDownload()) return false;
+    // The user is told the name the file will have, so it is chosen now.
+    InstallerName chosen;
+    if (!ChooseInstallerName(m_folder, m_offered.installer, chosen)) {
+        m_ui.Tell(UpdateMessage::CannotMoveInstaller);
+        return false;
+    }
+    if (!m_ui.AskToDownload(chosen.name, m_folder)) return false;
 
     m_ui.ShowDownloading(true);
-    const bool downloaded = Download(baseUrl, m_offered.installer, 0);
+    const bool downloaded = Download(baseUrl, m_offered.installer, 0, true);
     m_ui.ShowDownloading(false);
     if (!downloaded) return false;
     CloseConnection();
-    if (!MoveInstaller(m_offered.installer)) {
+    std::string installer;
+    if (!MoveInstaller(chosen, installer)) {
         m_ui.Tell(UpdateMessage::CannotMoveInstaller);
         return false;
     }
     DeleteTemporaryFile();
-    return LaunchInstaller(m_offered.installer, true);
+    return LaunchInstaller(installer, true);
+}
+
+// Every file of the check goes into one folder, whatever becomes of the
+// current folder meanwhile: the one the user is told about.
+bool UpdateChecker::FindFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) {
+        m_ui.Tell(UpdateMessage::CannotCreateTempFile);
+        return false;
+    }
+    m_folder = folder.string();
+    return true;
 }
 
 bool UpdateChecker::Connect(const std::string& agent) {
@@ -193,12 +201,13 @@ bool UpdateChecker::Connect(const std::string& agent) {
     return true;
 }
 
-bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes) {
+bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes,
+                             bool isInstaller) {
     // The name may hold anything a file name can ("setup 2.bin"); the URL
     // asks for exactly that name.
     const std::string url = baseUrl + "/" + PercentEncode(name);
     std::string tempName;
-    const int fd = CreateTempFile(tempName);
+    const int fd = CreateTempFile(m_folder, tempName);
     if (fd < 0) {
         m_ui.Tell(UpdateMessage::CannotCreateTempFile);
         return false;
@@ -207,6 +216,7 @@ bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name
     m_tempFiles.push_back(tempName);
 
     Fetch fetched = Transfer(url, fd, maxBytes);
+    if (fetched == Fetch::Ok && isInstaller) MarkAsDownload(fd);
     if (::close(fd) != 0 && fetched == Fetch::Ok) fetched = Fetch::WriteFailed;
     switch (fetched) {
         case Fetch::Ok: return true;
@@ -295,16 +305,12 @@ bool UpdateChecker::CloseConnection() {
     return true;
 }
 
-// Replaces an older file of the same name; the temporary file is in the same
-// folder, so this is a rename, with a copy for a folder that spans devices.
-bool UpdateChecker::MoveInstaller(const std::string& name) {
+bool UpdateChecker::MoveInstaller(const InstallerName& chosen, std::string& path) {
     const std::string temp = m_tempFile;
-    if (std::rename(temp.c_str(), name.c_str()) == 0) {
-        ReleaseTempFile(temp);
-        return true;
-    }
-    if (errno != EXDEV || !CopyFile(temp, name)) return false;
-    ForgetTempFile(temp);
+    std::string placed;
+    if (!PlaceInstaller(temp, m_folder, m_offered.installer, chosen, placed)) return false;
+    ReleaseTempFile(temp);
+    path = (std::filesystem::path(m_folder) / placed).string();
     return true;
 }
 
@@ -325,12 +331,10 @@ void UpdateChecker::DeleteTemporaryFile() {
     m_tempFile.clear();
 }
 
-bool UpdateChecker::LaunchInstaller(const std::string& name, bool exitAfter) {
+bool UpdateChecker::LaunchInstaller(const std::string& path, bool exitAfter) {
     // Asked first: once the installer runs, the program has to end.
     if (exitAfter && !m_ui.MayEndProgram()) return false;
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(name, error);
-    if (error || !m_ui.OpenInstaller(path.string())) {
+    if (!m_ui.OpenInstaller(path)) {
         m_ui.Tell(UpdateMessage::CannotStartInstaller);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "InstallerFile.h"
 #include "VersionFile.h"
 
 // What the update check tells the user. The words, icons and buttons are the
@@ -19,7 +20,7 @@ enum class UpdateMessage {
     CannotReadVersionFile,  // unreadable, or "Version:" or "Filename:" missing
     BadInstallerName,       // the server named something other than a plain file
     LatestVersion,
-    CannotMoveInstaller,
+    CannotMoveInstaller,    // no name in the folder can take the installer
     CannotStartInstaller,
 };
 
@@ -32,7 +33,9 @@ public:
     // Shows a message with an OK button and waits for it.
     virtual void Tell(UpdateMessage message) = 0;
     // Asks whether to download and install the new version (OK or Cancel).
-    virtual bool AskToDownload() = 0;
+    // The installer will be saved as `fileName` in `folder` (a full path):
+    // a name no other file has there, unless something takes it meanwhile.
+    virtual bool AskToDownload(const std::string& fileName, const std::string& folder) = 0;
     // Shows or hides the box that says the installer is being downloaded.
     virtual void ShowDownloading(bool show) = 0;
     // Called about twenty times a second while a file is fetched, to show
@@ -45,8 +48,8 @@ public:
     // Before the installer starts: whether the program may end (the user may
     // still have something to save, and may choose to stay).
     virtual bool MayEndProgram() = 0;
-    // Opens the installer (a full path) with the desktop's application for
-    // it. False when it could not be started.
+    // Opens the installer (the full path of the file written) with the
+    // desktop's application for it. False when it could not be started.
     virtual bool OpenInstaller(const std::string& path) = 0;
     // Ends the program as Exit does, without asking.
     virtual void EndProgram() = 0;
@@ -72,8 +75,10 @@ struct CurlLibrary;
 
 // Asks the update server whether a newer version exists; if the user agrees,
 // downloads its installer into the current folder, starts it and ends the
-// program. Every step runs on the caller's thread except the transfers, and
-// every failure is told to the user through UpdateUi and ends the check.
+// program. The installer never replaces a file there but an installer saved
+// by an earlier check; it takes a free name instead ("setup (1).bin"). Every
+// step runs on the caller's thread except the transfers, and every failure is
+// told to the user through UpdateUi and ends the check.
 // No temporary file ("TVK...") outlives a check.
 class UpdateChecker {
 public:
@@ -97,15 +102,18 @@ public:
 
 private:
     bool Connect(const std::string& agent);
-    // Fetches baseUrl/name into a new temporary file, whose name becomes
-    // m_tempFile. Only a version file has a size limit, `maxBytes` (0: none):
-    // a larger one is told as unreadable.
-    bool Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes);
+    // Fetches baseUrl/name into a new temporary file in m_folder, whose name
+    // becomes m_tempFile. Only a version file has a size limit, `maxBytes`
+    // (0: none): a larger one is told as unreadable. An installer is marked
+    // as this program's download.
+    bool Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes, bool isInstaller);
+    bool FindFolder();
     bool ReadVersionFile(const std::string& path);
     bool IsNewer() const { return IsNewerVersion(m_runningVersion, m_offered.version); }
     bool CloseConnection();
-    bool LaunchInstaller(const std::string& name, bool exitAfter);
-    bool MoveInstaller(const std::string& name);
+    bool LaunchInstaller(const std::string& path, bool exitAfter);
+    // Puts the downloaded installer in place; `path` becomes its full path.
+    bool MoveInstaller(const InstallerName& chosen, std::string& path);
     // Removes a temporary file, or (Release) stops tracking one that moved.
     void ForgetTempFile(std::string path);
     void ReleaseTempFile(const std::string& path);
@@ -119,6 +127,7 @@ private:
     bool m_unusable = false;
     bool m_globalInit = false;
     void* m_handle = nullptr;  // the transfer handle, from Connect to CloseConnection
+    std::string m_folder;                  // the current folder as the check started: every file goes there
     std::string m_runningVersion;
     VersionFile m_offered;
     std::string m_tempFile;                // the most recent temporary file

@@ -284,6 +284,8 @@ inline constexpr char kUpdateLatestVersion[] =
     "You are running the latest version! No upgrade is required at this time.";
 inline constexpr char kUpdateAskDownload[] =
     "There is a new version ready to download. Would you like to download and install it?";
+// Follows the question: the installer's file name, then its folder.
+inline constexpr char kUpdateAskSaveAsFormat[] = "\n\nThe installer will be saved as \"%s\" in the folder \"%s\".";
 inline constexpr char kUpdateCannotMove[] =
     "For some unknown reason we cannot move the downloaded upgrade file to execution location! "
     "Please see the section on updates in the help file for information...";

@@ -104,14 +104,24 @@ protected:
 };
 
 // A message of the update check: its text, its caption and its icon.
-Msg ExpectUpdateMessage(const char* text, long icon, int answer = wxID_OK) {
+Msg ExpectUpdateMessage(const wxString& text, long icon, int answer = wxID_OK) {
     return Msg(
         [text, icon](wxMessageDialog& box) {
-            EXPECT_EQ(box.GetMessage(), wxString::FromUTF8(text));
+            EXPECT_EQ(box.GetMessage(), text);
             EXPECT_EQ(box.GetCaption(), txt::kUpdateCaption);
             EXPECT_TRUE(box.GetMessageDialogStyle() & icon) << "icon " << icon;
         },
         answer);
+}
+Msg ExpectUpdateMessage(const char* text, long icon, int answer = wxID_OK) {
+    return ExpectUpdateMessage(wxString::FromUTF8(text), icon, answer);
+}
+
+// The question before the download, naming the file it will be saved as in
+// the test's current folder.
+wxString AskDownloadText(const wxString& folder, const char* savedAs) {
+    return wxString::FromUTF8(txt::kUpdateAskDownload) +
+           wxString::Format(wxString::FromUTF8(txt::kUpdateAskSaveAsFormat), savedAs, folder);
 }
 
 TEST_F(OnlineTest, EachWebSearchOpensItsSiteWithTheTypedText) {
@@ -190,15 +200,20 @@ TEST_F(OnlineTest, CheckForUpdatesAnswersWithEachMessage) {
     EXPECT_TRUE(m_opened.empty());
 }
 
+// A file of the user's with the installer's name stays; the question names
+// the free name the installer takes instead.
 TEST_F(OnlineTest, AcceptedUpdateStartsTheInstallerAndEndsTheProgram) {
     OfferVersion("2.1.1.2", "setup_2112.bin", std::string(200000, 'i'));
+    WriteBytes(TempFile("setup_2112.bin"), "mine");
+    const wxString question = AskDownloadText(m_cwd->Path(), "setup_2112 (1).bin");
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_CHECK_UPDATES),
-                  ExpectUpdateMessage(txt::kUpdateAskDownload, wxICON_QUESTION, wxID_OK));
+                  ExpectUpdateMessage(question, wxICON_QUESTION, wxID_OK));
 
     ASSERT_EQ(m_opened.size(), 1u);
-    EXPECT_EQ(m_opened[0].target, TempFile("setup_2112.bin"));
+    EXPECT_EQ(m_opened[0].target, TempFile("setup_2112 (1).bin"));
     EXPECT_FALSE(m_opened[0].isUrl);
-    EXPECT_EQ(ReadBytes(TempFile("setup_2112.bin")).size(), 200000u);
+    EXPECT_EQ(ReadBytes(TempFile("setup_2112 (1).bin")).size(), 200000u);
+    EXPECT_EQ(ReadBytes(TempFile("setup_2112.bin")), "mine");
     EXPECT_TRUE(TempFilesLeft().empty());
     EXPECT_TRUE(FrameIsClosing());
     EXPECT_TRUE(Frame().IsEnabled()) << "the windows disabled during the transfer are enabled again";
@@ -207,7 +222,7 @@ TEST_F(OnlineTest, AcceptedUpdateStartsTheInstallerAndEndsTheProgram) {
 TEST_F(OnlineTest, CancelAtTheQuestionKeepsTheProgramAsItWas) {
     OfferVersion("2.1.1.2", "setup_2112.bin");
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_CHECK_UPDATES),
-                  ExpectUpdateMessage(txt::kUpdateAskDownload, wxICON_QUESTION, wxID_CANCEL));
+                  ExpectUpdateMessage(AskDownloadText(m_cwd->Path(), "setup_2112.bin"), wxICON_QUESTION, wxID_CANCEL));
 
     EXPECT_EQ(m_server.Requests().size(), 1u);
     EXPECT_FALSE(wxFileExists(TempFile("setup_2112.bin")));
@@ -223,7 +238,7 @@ TEST_F(OnlineTest, CharacterBeingTypedIsAskedAboutBeforeTheInstallerStarts) {
     const wxString question = wxString::Format(txt::kUnsavedAddFormat, "Half");
 
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_CHECK_UPDATES),
-                  ExpectUpdateMessage(txt::kUpdateAskDownload, wxICON_QUESTION, wxID_OK),
+                  ExpectUpdateMessage(AskDownloadText(m_cwd->Path(), "setup_2112.bin"), wxICON_QUESTION, wxID_OK),
                   ExpectMessage(question, txt::kUnsavedCaption, wxID_CANCEL));
 
     EXPECT_TRUE(m_opened.empty()) << "the installer waits in the folder";

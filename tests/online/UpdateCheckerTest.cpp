@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "InstallerFile.h"
 #include "LoopbackServer.h"
 #include "UpdateChecker.h"
 
@@ -36,8 +41,11 @@ public:
     bool openWorks = true;
     bool stopDownload = false;  // closes the box while the installer comes
 
+    std::function<void(const std::string&)> onAsk;  // runs at the question, with the name's full path
+
     std::vector<UpdateMessage> told;
     int asked = 0;
+    std::string askedName, askedFolder;
     std::vector<bool> shown;
     int transfersEnded = 0;
     uint64_t lastReceived = 0, lastTotal = 0;
@@ -45,8 +53,11 @@ public:
     bool ended = false;
 
     void Tell(UpdateMessage message) override { told.push_back(message); }
-    bool AskToDownload() override {
+    bool AskToDownload(const std::string& fileName, const std::string& folder) override {
         ++asked;
+        askedName = fileName;
+        askedFolder = folder;
+        if (onAsk) onAsk(folder + "/" + fileName);
         return acceptDownload;
     }
     void ShowDownloading(bool show) override { shown.push_back(show); }
@@ -144,10 +155,9 @@ public:
     ScriptedUi ui;
 };
 
-TEST_F(UpdateCheckerTest, NewerVersionAcceptedReplacesTheOldInstallerAndStartsIt) {
+TEST_F(UpdateCheckerTest, NewerVersionAcceptedSavesTheInstallerAndStartsIt) {
     const std::string installer = "TVKR Setup 2.1.1.2.bin";
     const std::string bytes(300 * 1024, 'x');
-    std::ofstream(m_folder / installer) << "old installer";
     Offer("2.1.1.2", installer, {200, bytes});
 
     EXPECT_TRUE(Check());
@@ -158,6 +168,8 @@ TEST_F(UpdateCheckerTest, NewerVersionAcceptedReplacesTheOldInstallerAndStartsIt
     EXPECT_TRUE(ui.ended);
     EXPECT_TRUE(ui.told.empty());
     EXPECT_EQ(ui.asked, 1);
+    EXPECT_EQ(ui.askedName, installer);
+    EXPECT_EQ(ui.askedFolder, m_folder.string());
     EXPECT_EQ(ui.shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(ui.transfersEnded, 2);
     EXPECT_EQ(ui.lastReceived, bytes.size());
@@ -165,6 +177,198 @@ TEST_F(UpdateCheckerTest, NewerVersionAcceptedReplacesTheOldInstallerAndStartsIt
     EXPECT_EQ(server.Requests(),
               (std::vector<std::string>{"/distribute/tovik_update.txt", "/distribute/TVKR%20Setup%202.1.1.2.bin"}));
     EXPECT_EQ(server.UserAgent(), kAgent);
+}
+
+TEST(InstallerNameTest, NumberGoesBeforeTheLastDot) {
+    EXPECT_EQ(NumberedName("setup.bin", 0), "setup.bin");
+    EXPECT_EQ(NumberedName("setup.bin", 1), "setup (1).bin");
+    EXPECT_EQ(NumberedName("save.tvkr.bak", 2), "save.tvkr (2).bak");
+    EXPECT_EQ(NumberedName("setup", 1), "setup (1)");
+    EXPECT_EQ(NumberedName("TVKR Setup 2.1.1.2.bin", 12), "TVKR Setup 2.1.1.2 (12).bin");
+}
+
+// What a path is on disk, without following it: kind, inode and contents.
+std::string Snapshot(const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    const std::string inode = " inode " + std::to_string(st.st_ino);
+    if (S_ISLNK(st.st_mode)) return "link" + inode + " to " + fs::read_symlink(path).string();
+    if (S_ISDIR(st.st_mode)) {
+        std::string entries;
+        for (const auto& entry : fs::directory_iterator(path)) entries += " " + Snapshot(entry.path());
+        return "folder" + inode + entries;
+    }
+    return "file" + inode + " holding " + ReadFile(path);
+}
+
+// A server's name that some other file already has: that file stays exactly
+// as it was, and the installer takes the first free numbered name, which is
+// what the user is asked about and what is started.
+TEST_F(UpdateCheckerTest, ExistingFilesAreKeptAndTheInstallerTakesAFreeName) {
+    struct Case {
+        const char* what;
+        std::string offered;
+        std::function<void(const fs::path&)> make;  // in the folder
+        std::vector<std::string> kept;
+        std::string savedAs;
+    };
+    const Case cases[] = {
+        {"the untitled roster's backup", "save.tvkr.bak",
+         [](const fs::path& f) {
+             std::ofstream(f / "save.tvkr") << "roster";
+             std::ofstream(f / "save.tvkr.bak") << "backup!!";
+         },
+         {"save.tvkr", "save.tvkr.bak"}, "save.tvkr (1).bak"},
+        {"a numbered name taken too", "save.tvkr.bak2",
+         [](const fs::path& f) {
+             std::ofstream(f / "save.tvkr.bak2") << "second backup";
+             std::ofstream(f / "save.tvkr (1).bak2") << "a file of the user's";
+         },
+         {"save.tvkr.bak2", "save.tvkr (1).bak2"}, "save.tvkr (2).bak2"},
+        {"an installer of the user's own", "setup.bin", [](const fs::path& f) { std::ofstream(f / "setup.bin") << "old"; },
+         {"setup.bin"}, "setup (1).bin"},
+        {"a name without an extension", "setup", [](const fs::path& f) { std::ofstream(f / "setup") << "mine"; },
+         {"setup"}, "setup (1)"},
+        {"a link to a file", "notes.txt",
+         [](const fs::path& f) {
+             std::ofstream(f / "real notes") << "my notes";
+             fs::create_symlink("real notes", f / "notes.txt");
+         },
+         {"notes.txt", "real notes"}, "notes (1).txt"},
+        {"a link to nowhere", "setup.bin",
+         [](const fs::path& f) { fs::create_symlink("would be created", f / "setup.bin"); }, {"setup.bin"},
+         "setup (1).bin"},
+        {"a folder", "setup.bin",
+         [](const fs::path& f) {
+             fs::create_directory(f / "setup.bin");
+             std::ofstream(f / "setup.bin" / "inside") << "kept";
+         },
+         {"setup.bin"}, "setup (1).bin"},
+    };
+    const std::string bytes = "the new installer";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(m_folder)) fs::remove_all(entry.path());
+        ui = ScriptedUi();
+        server.Clear();
+        c.make(m_folder);
+        std::vector<std::string> before;
+        for (const std::string& name : c.kept) before.push_back(Snapshot(m_folder / name));
+        Offer("9", c.offered, {200, bytes});
+
+        EXPECT_TRUE(Check());
+
+        for (size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(Snapshot(m_folder / c.kept[i]), before[i]);
+        EXPECT_EQ(ReadFile(m_folder / c.savedAs), bytes);
+        EXPECT_EQ(ui.askedName, c.savedAs);
+        EXPECT_EQ(ui.askedFolder, m_folder.string());
+        EXPECT_EQ(ui.opened, std::vector<std::string>{(m_folder / c.savedAs).string()});
+        EXPECT_TRUE(ui.told.empty());
+        EXPECT_FALSE(fs::exists(m_folder / "would be created"));
+        std::vector<std::string> expected = c.kept;
+        expected.push_back(c.savedAs);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Folder(), expected);
+    }
+}
+
+// A file that appears under the chosen name while the user reads the
+// question is kept too: the installer goes to the next free name, and that
+// file is the one started.
+TEST_F(UpdateCheckerTest, NameTakenAfterTheQuestionMovesToTheNextFreeName) {
+    Offer("9", "setup.bin", {200, "new"});
+    ui.onAsk = [](const std::string& path) { std::ofstream(path) << "appeared meanwhile"; };
+
+    EXPECT_TRUE(Check());
+
+    EXPECT_EQ(ui.askedName, "setup.bin");
+    EXPECT_EQ(ReadFile(m_folder / "setup.bin"), "appeared meanwhile");
+    EXPECT_EQ(ReadFile(m_folder / "setup (1).bin"), "new");
+    EXPECT_EQ(ui.opened, std::vector<std::string>{(m_folder / "setup (1).bin").string()});
+    EXPECT_EQ(Folder(), (std::vector<std::string>{"setup (1).bin", "setup.bin"}));
+}
+
+// An installer saved by an earlier check is replaced, as long as it is still
+// that: unchanged, the user's, and not reached through a link.
+TEST_F(UpdateCheckerTest, OnlyAnUnchangedEarlierDownloadIsReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;  // the earlier download
+        bool replaced;
+    };
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        {"as it was saved", [](const fs::path&) {}, true},
+        {"written to since", [](const fs::path& p) { std::ofstream(p, std::ios::app) << " and more"; }, false},
+        {"reached through a link",
+         [](const fs::path& p) {
+             fs::rename(p, p.parent_path() / "elsewhere.bin");
+             fs::create_symlink("elsewhere.bin", p);
+         },
+         false},
+        {"another user's", [](const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's" && !root) {
+            std::cout << "not run as root: the earlier download of another user is not tried\n";
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(m_folder)) fs::remove_all(entry.path());
+        ui = ScriptedUi();
+        server.Clear();
+        Offer("9", "setup.bin", {200, "first"});
+        ASSERT_TRUE(Check());
+        if (!IsEarlierDownload((m_folder / "setup.bin").string())) {
+            GTEST_SKIP() << "this file system keeps no extended attributes: an earlier download is never replaced";
+        }
+        c.change(m_folder / "setup.bin");
+        const std::string before = Snapshot(m_folder / "setup.bin");
+        ui = ScriptedUi();
+        Offer("9.1", "setup.bin", {200, "second"});
+
+        EXPECT_TRUE(Check());
+
+        const std::string savedAs = c.replaced ? "setup.bin" : "setup (1).bin";
+        EXPECT_EQ(ui.askedName, savedAs);
+        EXPECT_EQ(ReadFile(m_folder / savedAs), "second");
+        EXPECT_EQ(ui.opened, std::vector<std::string>{(m_folder / savedAs).string()});
+        if (c.replaced) EXPECT_EQ(Folder(), std::vector<std::string>{"setup.bin"});
+        else EXPECT_EQ(Snapshot(m_folder / "setup.bin"), before);
+        ExpectNoTempFile();
+    }
+}
+
+// Where the folder is on another device than the download, the installer is
+// copied, and the copy too only ever goes where nothing is.
+TEST_F(UpdateCheckerTest, CopyToAnotherDeviceKeepsExistingFiles) {
+    const fs::path other = "/dev/shm";
+    struct stat here, there;
+    if (::stat(m_folder.c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no folder on another device to download into";
+    }
+    std::string temp = (other / "tvkr-online-XXXXXX").string();
+    const int fd = ::mkstemp(temp.data());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "copied", 6), 6);
+    ::close(fd);
+    std::ofstream(m_folder / "setup.bin") << "mine";
+
+    InstallerName chosen;
+    ASSERT_TRUE(ChooseInstallerName(m_folder.string(), "setup.bin", chosen));
+    EXPECT_EQ(chosen.name, "setup (1).bin");
+    std::ofstream(m_folder / "setup (1).bin") << "appeared meanwhile";
+    std::string placed;
+    const bool done = PlaceInstaller(temp, m_folder.string(), "setup.bin", chosen, placed);
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+
+    ASSERT_TRUE(done);
+    EXPECT_EQ(placed, "setup (2).bin");
+    EXPECT_EQ(ReadFile(m_folder / "setup.bin"), "mine");
+    EXPECT_EQ(ReadFile(m_folder / "setup (1).bin"), "appeared meanwhile");
+    EXPECT_EQ(ReadFile(m_folder / "setup (2).bin"), "copied");
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 TEST_F(UpdateCheckerTest, CancelAtTheQuestionDownloadsNothingMore) {
@@ -190,6 +394,7 @@ TEST_F(UpdateCheckerTest, EachFailureEndsTheCheckWithItsMessage) {
         std::vector<std::string> folderAfter;
     };
     const std::string bigVersionFile = VersionText("9", "s.bin") + std::string(100 * 1024, ' ');
+    const std::string longName = std::string(251, 'n') + ".bin";  // as long as a name can be
     const Case cases[] = {
         {"latest version", [](auto& t) { t.Offer("2.1.1.1", "s.bin", {200, "x"}); }, {M::LatestVersion}, {}},
         {"older version", [](auto& t) { t.Offer("2.1.1.0", "s.bin", {200, "x"}); }, {M::LatestVersion}, {}},
@@ -217,12 +422,12 @@ TEST_F(UpdateCheckerTest, EachFailureEndsTheCheckWithItsMessage) {
          {M::CannotConnectToUrl}, {}},
         {"installer stalls", [](auto& t) { t.Offer("9", "s.bin", {200, std::string(50000, 'x'), How::StallInBody}); },
          {M::CannotConnectToUrl}, {}},
-        {"installer name is a folder here",
-         [](auto& t) {
-             fs::create_directory(t.m_folder / "s.bin");
-             t.Offer("9", "s.bin", {200, "new"});
+        {"installer name taken, and no longer name possible",
+         [&](auto& t) {
+             std::ofstream(t.m_folder / longName) << "mine";
+             t.Offer("9", longName, {200, "new"});
          },
-         {M::CannotMoveInstaller}, {"s.bin"}},
+         {M::CannotMoveInstaller}, {longName}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
