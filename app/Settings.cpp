@@ -1,5 +1,12 @@
 #include "Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cwctype>
 #include <set>
 #include <string>
@@ -12,17 +19,19 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stdpaths.h>
+#include <wx/strconv.h>
 
 #include "platform/Cp1252.h"
 #include "platform/Utf8.h"
 #include "roster/FileIo.h"
+#include "roster/FilePaths.h"
 
 // wxFileConfig asserts on some lines (an empty key, a group named twice) and
 // logs errors or warnings for others, and it reads the whole file as Latin-1
 // once a single line is not UTF-8. A settings file that someone edited, or
 // that a crash or a full disk cut short, must not stop the program, so the
-// file is cleaned before wxFileConfig reads it: only lines it takes without a
-// word are kept.
+// file is cleaned first and wxFileConfig is given the cleaned text: only lines
+// it takes without a word are kept.
 
 namespace {
 
@@ -196,26 +205,182 @@ std::string CleanSettingsText(std::string_view bytes, bool& dropped) {
     return clean;
 }
 
-enum class Source {
-    File,    // wxFileConfig reads and writes the file itself
-    Memory,  // the settings live in memory only: the file cannot be used
+// A real settings file holds a few kilobytes: the recent files, the update
+// check, the export fields, the window's place. A file past this size is not
+// one the program wrote, and reading and cleaning it would hold up the start
+// for minutes and take gigabytes.
+constexpr size_t kMaxSettingsBytes = 1024 * 1024;
+
+// An oversized file is renamed beside itself to this name, or to this name
+// with ".2", ".3", ... where that is taken.
+constexpr char kSetAsideSuffix[] = ".too-large";
+constexpr int kMaxSetAsideNames = 1000;
+
+enum class ReadResult { Ok, TooLarge, Unusable };
+
+// Reads the settings file at `path` into `bytes`, never more than the cap:
+// the size is taken from the open file, and a file that grows while it is
+// read counts as too large once it passes the cap. `st` receives what the
+// opened file was. A folder, a FIFO or a file we may not read is Unusable:
+// wxFileConfig would complain or wait on it, and a save would overwrite what
+// we could not read.
+ReadResult ReadSettingsFile(const std::string& path, std::string& bytes, struct stat& st) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ReadResult::Unusable;
+    ReadResult result = ReadResult::Ok;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = ReadResult::Unusable;
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxSettingsBytes) {
+        result = ReadResult::TooLarge;
+    } else {
+        // One byte past the cap tells a file that has grown past it.
+        bytes.resize(kMaxSettingsBytes + 1);
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) result = ReadResult::Unusable;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+        if (result == ReadResult::Ok && done > kMaxSettingsBytes) result = ReadResult::TooLarge;
+    }
+    ::close(fd);
+    if (result != ReadResult::Ok) bytes.clear();
+    return result;
+}
+
+// Renames `from` to `to` only where `to` does not exist; errno is EEXIST
+// where it does. File systems without the no-replace rename get a hard link
+// and an unlink, which never replace either.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
+// Moves the oversized file `opened` (still at `path`) out of the way, under
+// a name no other file has: it is the user's, so it is never deleted.
+bool SetAside(const std::string& path, const struct stat& opened) {
+    struct stat now {};
+    // Something else is at `path` already: leave it be.
+    if (::lstat(path.c_str(), &now) != 0 || !fileio::detail::SameFile(now, opened)) return false;
+    for (int n = 1; n <= kMaxSetAsideNames; ++n) {
+        std::string name = path + kSetAsideSuffix;
+        if (n > 1) name += "." + std::to_string(n);
+        if (RenameNoReplace(path, name)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool FolderExists(const std::string& path) {
+    std::string folder, base;
+    fileio::detail::SplitPath(path, folder, base);
+    struct stat st {};
+    return ::stat(fileio::detail::FolderOrDot(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where the settings come from and go to.
+struct SettingsSource {
+    std::string text;       // what to start from
+    bool writable = false;  // false: the settings live in memory for this run
 };
 
-// Gets the file at `path` ready for wxFileConfig; for Source::Memory, `text`
-// receives what to start from.
-Source PrepareSettingsFile(const std::string& path, std::string& text) {
-    text.clear();
-    // A first run: wxFileConfig creates the file on the first save.
-    if (!fileio::StampOf(path).exists) return Source::File;
+// Gets the settings file ready. `target` is the file the settings path names
+// through symbolic links: the link stays a link, and its file is read, cleaned
+// or set aside.
+SettingsSource PrepareSettingsFile(const std::string& target) {
+    SettingsSource source;
+    // Links that loop or nest too deep name no file.
+    if (target.empty()) return source;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+        // A first run, or a link to a file not made yet: the first save
+        // creates it, where its folder exists.
+        source.writable = errno == ENOENT && FolderExists(target);
+        return source;
+    }
     std::string bytes;
-    // A folder, a FIFO, a file we may not read: wxFileConfig would complain
-    // or wait, and a save would overwrite what we could not read.
-    if (!fileio::ReadWholeFile(path, bytes)) return Source::Memory;
+    switch (ReadSettingsFile(target, bytes, st)) {
+        case ReadResult::Unusable:
+            return source;
+        case ReadResult::TooLarge:
+            // The program starts on the defaults and saves them as usual;
+            // where the big file cannot be moved, it is not written over.
+            source.writable = SetAside(target, st);
+            return source;
+        case ReadResult::Ok:
+            break;
+    }
     bool dropped = false;
-    text = CleanSettingsText(bytes, dropped);
-    if (!dropped || fileio::ReplaceFile(path, text)) return Source::File;
-    return Source::Memory;
+    source.text = CleanSettingsText(bytes, dropped);
+    source.writable = !dropped || fileio::ReplaceFile(target, source.text);
+    return source;
 }
+
+// UTF-8 that remembers a character it could not convert: wxFileConfig::Save
+// would write such a line as nothing and lose it.
+class CheckedUtf8 : public wxMBConvStrictUTF8 {
+public:
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override {
+        const size_t n = wxMBConvStrictUTF8::FromWChar(dst, dstLen, src, srcLen);
+        if (n == wxCONV_FAILED) m_failed = true;
+        return n;
+    }
+    wxMBConv* Clone() const override { return new CheckedUtf8(*this); }
+    bool Failed() const { return m_failed; }
+
+private:
+    mutable bool m_failed = false;
+};
+
+// The settings, read from the text prepared above rather than from the file
+// again (which could have changed since), and written with the program's own
+// safe writer, which follows a symbolic link and keeps it. A save writes only
+// when the settings differ from what the file holds.
+class SettingsConfig : public wxFileConfig {
+public:
+    SettingsConfig(const std::string& text, std::string path)
+        : SettingsConfig(wxMemoryInputStream(text.data(), text.size()), std::move(path)) {}
+    // wxFileConfig's destructor would call its own Flush(), not this one.
+    ~SettingsConfig() override { SettingsConfig::Flush(); }
+
+    // False where changes could not be saved, in memory only among them.
+    bool Flush(bool = false) override {
+        std::string text;
+        if (!Serialise(text)) return false;
+        if (text == m_saved) return true;
+        if (m_path.empty() || !fileio::ReplaceFile(m_path, text)) return false;
+        m_saved = std::move(text);
+        return true;
+    }
+
+private:
+    SettingsConfig(wxMemoryInputStream&& stream, std::string path)
+        : wxFileConfig(stream, wxConvUTF8), m_path(std::move(path)) {
+        Serialise(m_saved);
+    }
+
+    bool Serialise(std::string& out) {
+        CheckedUtf8 conv;
+        wxMemoryOutputStream stream;
+        if (!Save(stream, conv) || conv.Failed()) return false;
+        out.resize(stream.GetSize());
+        stream.CopyTo(out.data(), out.size());
+        return true;
+    }
+
+    std::string m_path;   // the settings file, links unresolved; empty: memory only
+    std::string m_saved;  // what the file holds, as Save() writes it
+};
 
 }  // namespace
 
@@ -228,9 +393,10 @@ wxFileConfig* CreateSettings(const wxString& appName, const wxString& vendorName
     wxLogNull quiet;
     if (!file.DirExists()) wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
-    std::string text;
-    if (PrepareSettingsFile(ToFsPath(file.GetFullPath()), text) == Source::File)
-        return new wxFileConfig(appName, vendorName, file.GetFullPath(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-    wxMemoryInputStream stream(text.data(), text.size());
-    return new wxFileConfig(stream, wxConvUTF8);
+    const std::string path = ToFsPath(file.GetFullPath());
+    const SettingsSource source = PrepareSettingsFile(fileio::detail::ResolveLinks(path));
+    auto* settings = new SettingsConfig(source.text, source.writable ? path : std::string());
+    settings->SetAppName(appName);
+    settings->SetVendorName(vendorName);
+    return settings;
 }
