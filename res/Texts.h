@@ -177,6 +177,37 @@ inline constexpr char kChangedOnDiskCaption[] = "Character File Changed";
 inline constexpr char kReloadButton[] = "Reload";
 inline constexpr char kSaveAsButton[] = "Save As...";
 
+// A file of which only part could be read; %s is the file name, then the
+// characters read and the characters its count announces.
+inline constexpr char kDamagedFileFormat[] =
+    "\"%s\" is damaged: only %llu of the %llu characters it announces could be read.\n\n"
+    "It is open read-only, so that nothing is written over what could not be read. "
+    "Save As keeps the characters that were read in a file of your own.";
+// The same where the count was read in full but more data follows it; %s is
+// the file name, then the characters read.
+inline constexpr char kDamagedTailFormat[] =
+    "\"%s\" is damaged: after its %llu characters it holds data that could not be read.\n\n"
+    "It is open read-only, so that nothing is written over what could not be read. "
+    "Save As keeps the characters that were read in a file of your own.";
+inline constexpr char kDamagedFileCaption[] = "Damaged Character File";
+
+// Reload of a file that now holds fewer characters than the window, or is
+// damaged; %s is the file name, then the characters in the file and in the
+// window.
+inline constexpr char kReloadLosesFormat[] =
+    "\"%s\" now holds fewer characters than this window: %llu in the file, %llu here. Reading it "
+    "again would drop the characters that only this window holds.\n\n"
+    "Save As keeps this window's characters in a file of their own. If you reload, a copy of "
+    "them is kept among the file's backups (File > Open Latest Backup).";
+inline constexpr char kReloadDamagedFormat[] =
+    "\"%s\" is now damaged: only %llu of its characters could be read, and this window holds %llu. "
+    "Reading it again would drop what cannot be read.\n\n"
+    "Save As keeps this window's characters in a file of their own. If you reload, the file "
+    "opens read-only, and a copy of this window's characters is kept among the file's backups "
+    "(File > Open Latest Backup).";
+inline constexpr char kReloadLosesCaption[] = "Reload Character File";
+inline constexpr char kReloadAnywayButton[] = "Reload";
+
 // Save or Save As on a roster shown read-only.
 inline constexpr char kReadOnlySave[] =
     "This character file is open read-only. Save As keeps the characters in a file of your own.";

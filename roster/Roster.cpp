@@ -526,6 +526,17 @@ SaveResult Roster::Save() {
     return committed ? SaveResult::Ok : SaveResult::Failed;
 }
 
+bool Roster::KeepInBackups() const {
+    if (!m_backups) return false;
+    std::string bytes;
+    const bool carried = rosterfile::WriteChunks(m_records, IsMasterPath(m_path), m_locked, m_savePassword,
+                                                 [&bytes](std::string_view piece) {
+                                                     bytes.append(piece);
+                                                     return true;
+                                                 });
+    return carried && m_backups->KeepCopy(m_path, bytes);
+}
+
 void Roster::AdoptWrittenFile() {
     ResetIdentity();
     bool renumbered = false;

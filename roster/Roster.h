@@ -137,6 +137,10 @@ public:
     // the roster has not read or written its path yet (then Save asks
     // nothing of the file on disk).
     const fileio::FileStamp& DiskStamp() const { return m_diskStamp; }
+    // Keeps the roster as it is in memory among the backup copies of its file
+    // (see fileio::BackupStore::KeepCopy). False without a backup store, or
+    // when the copy could not be kept.
+    bool KeepInBackups() const;
     // Writes the plain (unscrambled) dump of every field.
     SaveResult WriteTextDump(const std::string& path) const;
     void ResetIdentity();

@@ -169,9 +169,11 @@ private:
     static wxString FileNameOf(const std::string& path);
     bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path);
     bool ChooseFile(bool save, wxString& name, wxString& path);
-    bool ReadRoster(const std::string* path);
+    bool ReadRoster(const std::string* path, const std::function<bool(const Roster&)>& accept = {});
     bool LoadAndShow(const wxString& name, const wxString& path, bool readOnly);
-    bool ReloadRoster();
+    void TellDamaged(const wxString& name);
+    WriteOutcome ReloadRoster();
+    int AskReloadLoss(const Roster& read);
     void ApplyMasterRules(const wxString& name);
     // Edit buttons and title for the file's state: read-only, locked or not.
     void ShowFileState();

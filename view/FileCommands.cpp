@@ -56,8 +56,9 @@ bool CBRAXView::ChooseFile(bool save, wxString& name, wxString& path) {
 }
 
 // Reads `path` into the roster, or its own file again when `path` is null.
-// When that fails the user is told and the roster stays exactly as it was.
-bool CBRAXView::ReadRoster(const std::string* path) {
+// When that fails, or `accept` turns down what was read, the roster stays
+// exactly as it was (the user was told why, or asked).
+bool CBRAXView::ReadRoster(const std::string* path, const std::function<bool(const Roster&)>& accept) {
     Roster& r = roster();
     // The file is read into a roster of its own, which this one becomes only
     // once it is read: nothing is copied to be put back. A roster read while
@@ -72,6 +73,7 @@ bool CBRAXView::ReadRoster(const std::string* path) {
             return false;
         }
     }
+    if (accept && !accept(read)) return false;
     // Reading the same file again keeps the author's code.
     const std::string accessCode = r.m_accessCode;
     r.AdoptLoaded(std::move(read));
@@ -82,6 +84,18 @@ bool CBRAXView::ReadRoster(const std::string* path) {
     return true;
 }
 
+// A file of which only part could be read is shown read-only: writing what
+// was read over it would lose the rest.
+void CBRAXView::TellDamaged(const wxString& name) {
+    const LoadReport& report = roster().LastLoad();
+    const auto read = static_cast<unsigned long long>(report.read);
+    const wxString text =
+        report.read < report.announced
+            ? wxString::Format(txt::kDamagedFileFormat, name, read, static_cast<unsigned long long>(report.announced))
+            : wxString::Format(txt::kDamagedTailFormat, name, read);
+    TvkrMessageBox(text, txt::kDamagedFileCaption, wxOK | wxICON_WARNING, this);
+}
+
 // Reads the file into the roster and shows it. The open roster is kept until
 // the new file has been read: a file that cannot be read, or is not a
 // roster, leaves the form exactly as it was.
@@ -89,6 +103,7 @@ bool CBRAXView::LoadAndShow(const wxString& name, const wxString& path, bool rea
     const std::string fsPath = ToFsPath(path);
     if (!ReadRoster(&fsPath)) return false;
     Roster& r = roster();
+    const bool damaged = !r.LastLoad().Whole();
     m_doc->SetTitle(name);
     r.BuildLastFirst();
     FillCharacterList();
@@ -98,12 +113,13 @@ bool CBRAXView::LoadAndShow(const wxString& name, const wxString& path, bool rea
     m_doc->m_fileLabel = name;
     m_doc->m_hasFile = true;
     m_doc->m_saveArmed = false;
-    m_doc->m_readOnly = readOnly;
+    m_doc->m_readOnly = readOnly || damaged;
     m_doc->m_fileNameBuffer = path;
     m_editButton->Enable();
     ApplyMasterRules(name);
     ShowFileState();
     EnableEditAndDelete();
+    if (damaged) TellDamaged(name);
     return true;
 }
 
@@ -139,26 +155,57 @@ void CBRAXView::ShowFileState() {
 
 // Reads the roster's own file again, after it changed on disk. While a
 // character is being added or edited its fields are left as they are, so
-// that it can be saved into what the file holds now.
-bool CBRAXView::ReloadRoster() {
-    if (!ReadRoster(nullptr)) return false;
+// that it can be saved into what the file holds now. A file that now holds
+// fewer characters than the window, or is damaged, is not read before the
+// user has chosen: Save As keeps the window's roster, and a reload keeps a
+// copy of it among the backups first.
+CBRAXView::WriteOutcome CBRAXView::ReloadRoster() {
     Roster& r = roster();
+    int answer = wxID_NO;
+    const auto mayDrop = [&](const Roster& read) {
+        if (read.LastLoad().Whole() && read.RecordCount() >= r.RecordCount()) return true;
+        answer = AskReloadLoss(read);
+        if (answer != wxID_NO) return false;
+        r.KeepInBackups();  // the user chose to reload: a copy is all that can be kept
+        return true;
+    };
+    if (!ReadRoster(nullptr, mayDrop)) {
+        if (answer == wxID_YES) return SaveRosterAs() ? WriteOutcome::SavedElsewhere : WriteOutcome::Failed;
+        return WriteOutcome::Failed;
+    }
     m_doc->m_saveArmed = false;
+    if (!r.LastLoad().Whole()) m_doc->m_readOnly = true;
     ApplyMasterRules(wxFileName(FromFsPath(r.GetFilePath())).GetFullName());
     r.m_displayMode = kSearchLastName;
     r.BuildLastFirst();
     FillCharacterList();
     if (m_doc->m_editing) {
         SetCount(r.DisplayList().size());
-        SetTitleLocked(r.m_locked);
+        if (m_doc->m_readOnly) {
+            m_doc->SetTitle(m_doc->m_fileLabel + txt::kFileReadOnly);
+        } else {
+            SetTitleLocked(r.m_locked);
+        }
         if (!m_entryAdding) FollowEditAfterReload();
-        return true;
+        return WriteOutcome::Reloaded;
     }
     ClearFields();
     ShowSelectedCharacter();
     ShowFileState();
     EnableEditAndDelete();
-    return true;
+    return WriteOutcome::Reloaded;
+}
+
+// Save As (wxID_YES), Reload (wxID_NO) or Cancel, for a reload that would drop
+// characters this window holds.
+int CBRAXView::AskReloadLoss(const Roster& read) {
+    const wxString name = FileNameOf(read.GetFilePath());
+    const auto inFile = static_cast<unsigned long long>(read.RecordCount());
+    const auto inWindow = static_cast<unsigned long long>(roster().RecordCount());
+    const wxString text = read.LastLoad().Whole() ? wxString::Format(txt::kReloadLosesFormat, name, inFile, inWindow)
+                                                  : wxString::Format(txt::kReloadDamagedFormat, name, inFile, inWindow);
+    return TvkrMessageBox(text, txt::kReloadLosesCaption, wxYES_NO | wxCANCEL | wxICON_WARNING, this,
+                          {txt::kSaveAsButton, txt::kReloadAnywayButton, wxString()});
 }
 
 // ---------------------------------------------------------------------------
@@ -269,14 +316,18 @@ bool CBRAXView::SaveRosterAs() {
     m_doc->SetTitle(name);
     r.SetFilePath(fsPath);
     m_doc->m_readOnly = false;
+    // The new file's claim is the window's while it is written, so that the
+    // claim follows the file the write puts in place.
+    if (!same) std::swap(m_doc->m_claim, claim);
     if (WriteRoster() != WriteOutcome::Written) {
+        if (!same) std::swap(m_doc->m_claim, claim);
         r.SetFilePath(previousPath, previousStamp);
         r.m_accessCode = previousCode;
         m_doc->m_readOnly = wasReadOnly;
         m_doc->SetTitle(previousTitle);
         return false;
     }
-    if (!same) m_doc->m_claim = std::move(claim);
+    claim.Release();  // the file the window had before
     m_doc->m_hasFile = true;
     m_doc->m_saveArmed = false;
     m_doc->m_fileNameBuffer = path;

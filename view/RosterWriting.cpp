@@ -55,6 +55,9 @@ CBRAXView::WriteOutcome CBRAXView::WriteRoster() {
 CBRAXView::WriteOutcome CBRAXView::ReportSave(SaveResult result) {
     if (result == SaveResult::Ok) {
         m_doc->m_saveArmed = false;
+        // A save by rename put a new file (a new inode) in place: the claim
+        // goes with it, so other windows still find the file claimed.
+        m_doc->m_claim.Follow(roster().GetFilePath());
         return WriteOutcome::Written;
     }
     m_doc->m_saveArmed = true;
@@ -71,7 +74,7 @@ CBRAXView::WriteOutcome CBRAXView::ResolveChangedOnDisk() {
     const wxString text = wxString::Format(txt::kChangedOnDiskFormat, FileNameOf(roster().GetFilePath()));
     const int answer = TvkrMessageBox(text, txt::kChangedOnDiskCaption, wxYES_NO | wxCANCEL | wxICON_WARNING, this,
                                       {txt::kReloadButton, txt::kSaveAsButton, wxString()});
-    if (answer == wxID_YES) return ReloadRoster() ? WriteOutcome::Reloaded : WriteOutcome::Failed;
+    if (answer == wxID_YES) return ReloadRoster();
     if (answer == wxID_NO) return SaveRosterAs() ? WriteOutcome::SavedElsewhere : WriteOutcome::Failed;
     return WriteOutcome::Failed;
 }

@@ -141,7 +141,10 @@ TEST_F(FileSafetyTest, AddOverAChangedFileReloadsAndKeepsTheTypedCharacter) {
     ChangeOnDisk(TempFile("three.tvkr"), kOther);
     Click(IDC_ADD_BUTTON);
     Type(IDC_FIRST_NAME, "New");
-    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), ExpectChanged("three.tvkr", wxID_YES));
+    // The file now holds fewer characters than the window: reloading is asked.
+    wxTEST_DIALOG(Click(IDC_ADD_BUTTON), ExpectChanged("three.tvkr", wxID_YES),
+                  ExpectMessage(wxString::Format(txt::kReloadLosesFormat, "three.tvkr", 1ull, 4ull),
+                                txt::kReloadLosesCaption, wxID_NO));
     EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kOther));
     EXPECT_EQ(Doc().m_roster.m_accessCode, "KM2069431857") << "reading the same file again keeps the code";
     EXPECT_TRUE(Doc().m_editing);
@@ -198,7 +201,13 @@ TEST_F(FileSafetyTest, EditOverAChangedFileFollowsTheCharacter) {
         Click(IDC_EDIT_BUTTON);
         Type(IDC_FIRST_NAME, "b");
         ChangeOnDisk(TempFile("three.tvkr"), c.onDisk);
-        wxTEST_DIALOG(Click(IDC_EDIT_BUTTON), ExpectChanged("three.tvkr", wxID_YES));
+        if (c.onDisk.size() < kThree.size()) {
+            wxTEST_DIALOG(Click(IDC_EDIT_BUTTON), ExpectChanged("three.tvkr", wxID_YES),
+                          ExpectMessage(wxString::Format(txt::kReloadLosesFormat, "three.tvkr", 2ull, 3ull),
+                                        txt::kReloadLosesCaption, wxID_NO));
+        } else {
+            wxTEST_DIALOG(Click(IDC_EDIT_BUTTON), ExpectChanged("three.tvkr", wxID_YES));
+        }
         EXPECT_EQ(Field(IDC_FIRST_NAME)->GetValue(), "Bob") << c.what;
         EXPECT_TRUE(Doc().m_editing) << c.what;
         CommitByMenu();
@@ -340,6 +349,100 @@ TEST_F(FileSafetyTest, OpenLatestBackupShowsTheFileBeforeTheChange) {
     fileio::FileClaim other;
     EXPECT_EQ(other.Claim(std::string(TempFile("three.tvkr").fn_str()), fileio::FileClaim::DefaultLockFolder()),
               fileio::FileClaim::Result::Claimed);
+}
+
+// A file of which only part can be read opens read-only with a message:
+// writing what was read over it would lose the rest. Save As keeps what was
+// read; the damaged file is never written.
+TEST_F(FileSafetyTest, ADamagedFileOpensReadOnly) {
+    std::string stray = RosterBytes(kThree);
+    stray[stray.find(Scramble("Smith"))] = '\x1a';
+    std::string noise = "12\r\n";
+    for (int i = 0; i < 100000; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        wxString message;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"stray.tvkr", stray, wxString::Format(txt::kDamagedFileFormat, "stray.tvkr", 2ull, 3ull), 2},
+        {"noise.tvkr", noise, wxString::Format(txt::kDamagedFileFormat, "noise.tvkr", 0ull, 12ull), 0},
+        {"tail.tvkr", RosterBytes(kThree) + "2\r\nmore",
+         wxString::Format(txt::kDamagedTailFormat, "tail.tvkr", 3ull), 3},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(TempFile(c.name), c.bytes);
+        OpenPath(TempFile(c.name), ExpectMessage(c.message, txt::kDamagedFileCaption));
+        EXPECT_TRUE(Doc().m_readOnly) << c.name;
+        EXPECT_EQ(Caption(), CaptionOf(wxString(c.name) + txt::kFileReadOnly)) << c.name;
+        EXPECT_EQ(Lines().size(), c.lines) << c.name;
+        EXPECT_FALSE(Button(IDC_ADD_BUTTON)->IsShown()) << c.name;
+        wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_SAVE),
+                      wxExpectModal<wxFileDialog>(TempFile(wxString("kept-") + c.name)));
+        EXPECT_EQ(ReadBytes(TempFile(c.name)), c.bytes) << c.name;
+        EXPECT_FALSE(Doc().m_readOnly) << c.name;
+    }
+    EXPECT_EQ(ReadBytes(TempFile("kept-tail.tvkr")), RosterBytes(kThree));
+    // The data ends in the second character's last name: what came before it
+    // of that character was read.
+    Ch bo{"Bo", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+    EXPECT_EQ(ReadBytes(TempFile("kept-stray.tvkr")), RosterBytes({kThree[0], bo}));
+}
+
+// Another program empties the file under an edit: Reload would drop the
+// window's characters, so it asks first. Cancel and Save As drop nothing; a
+// reload keeps a copy of the window's roster among the backups.
+TEST_F(FileSafetyTest, ReloadOfAFileThatLostCharactersAsksFirst) {
+    const wxString path = TempFile("three.tvkr");
+    const wxString question = wxString::Format(txt::kReloadLosesFormat, "three.tvkr", 0ull, 3ull);
+    const auto editThenEmpty = [&] {
+        OpenFile("three.tvkr", RosterBytes(kThree));
+        SelectLine(0);
+        Click(IDC_EDIT_BUTTON);
+        Type(IDC_AGE, "1");
+        wxMilliSleep(20);
+        WriteBytes(path, "");
+    };
+    Ch edited = kThree[0];
+    edited.age = "301";
+
+    editThenEmpty();
+    wxTEST_DIALOG(Click(IDC_EDIT_BUTTON), ExpectChanged("three.tvkr", wxID_YES),
+                  ExpectMessage(question, txt::kReloadLosesCaption, wxID_CANCEL));
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(Doc().m_roster.RecordCount(), 3u);
+    EXPECT_TRUE(Doc().m_saveArmed);  // the edit is kept in memory, and Exit asks
+
+    editThenEmpty();
+    wxTEST_DIALOG(Click(IDC_EDIT_BUTTON), ExpectChanged("three.tvkr", wxID_YES),
+                  ExpectMessage(question, txt::kReloadLosesCaption, wxID_YES),
+                  wxExpectModal<wxFileDialog>(TempFile("kept.tvkr")));
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(ReadBytes(TempFile("kept.tvkr")), RosterBytes({edited, kThree[1], kThree[2]}));
+
+    editThenEmpty();
+    wxTEST_DIALOG(Click(IDC_EDIT_BUTTON), ExpectChanged("three.tvkr", wxID_YES),
+                  ExpectMessage(question, txt::kReloadLosesCaption, wxID_NO));
+    EXPECT_EQ(ReadBytes(Doc().m_backups.Newest(std::string(path.fn_str()))),
+              RosterBytes({edited, kThree[1], kThree[2]}));
+    EXPECT_EQ(Doc().m_roster.RecordCount(), 0u);
+    EXPECT_TRUE(Doc().m_editing);  // the edit, now an add, is still in the fields
+}
+
+// Editing inside Notes keeps the bytes of the parts left alone, a bare line
+// feed among them.
+TEST_F(FileSafetyTest, EditedNotesKeepTheLineBreaksAroundTheChange) {
+    Ch mixed{"Ann", "", "Lee", "", "", "", "", "", "S", "", "", "", "", "bare\nbreak\r\nand crlf\nend"};
+    OpenFile("mixed.tvkr", RosterBytes({mixed}));
+    SelectLine(0);
+    Click(IDC_EDIT_BUTTON);
+    wxTextCtrl* notes = Field(IDC_NOTES);
+    notes->Replace(5, 10, "BREAK");  // "break" becomes "BREAK"
+    Type(IDC_NOTES, "\nmore");
+    Click(IDC_EDIT_BUTTON);
+    mixed.notes = "bare\nBREAK\r\nand crlf\nend\r\nmore";
+    EXPECT_EQ(ReadBytes(TempFile("mixed.tvkr")), RosterBytes({mixed}));
 }
 
 }  // namespace
