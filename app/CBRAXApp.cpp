@@ -18,7 +18,7 @@
 #include "Texts.h"
 #include "platform/Cp1252.h"
 #include "resource.h"
-#include "view/RosterPreload.h"
+#include "form/RosterPreload.h"
 
 namespace {
 

@@ -140,7 +140,7 @@ CMainFrame::CMainFrame(CBRAXDoc* doc)
     m_toolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TOP);
     CreateToolBarTools();
     CreateStatusBarPanes();
-    m_view = new CBRAXView(this, doc);
+    m_view = new CBRAXView(this, doc, this);
     m_doc->AttachFrame(this);
     if (RecentFiles* recent = InstalledRecentFiles()) recent->SetOnChange([this] { RefreshRecentFiles(); });
     RefreshRecentFiles();
@@ -149,7 +149,12 @@ CMainFrame::CMainFrame(CBRAXDoc* doc)
 CMainFrame::~CMainFrame() {
     if (RecentFiles* recent = InstalledRecentFiles()) recent->SetOnChange(nullptr);
     m_doc->AttachFrame(nullptr);
-    if (m_doc->GetView() == m_view) m_doc->AttachView(nullptr);
+}
+
+void CMainFrame::RememberFile(const wxString& path) { AddRecentFile(path); }
+
+void CMainFrame::ForgetFile(const wxString& path) {
+    if (RecentFiles* recent = InstalledRecentFiles()) recent->Remove(path);
 }
 
 void CMainFrame::CreateMenuAndAccelerators() {

@@ -6,13 +6,15 @@
 #include <wx/menu.h>
 #include <wx/recguard.h>
 
+#include "view/FormHost.h"
+
 class CBRAXDoc;
 class CBRAXView;
 class wxStatusBar;
 class wxToolBar;
 
 // The main window: menu, accelerators, toolbar, status bar and the form.
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, public FormHost {
 public:
     explicit CMainFrame(CBRAXDoc* doc);
     ~CMainFrame() override;
@@ -24,7 +26,10 @@ public:
     // Shows the recent-file list in the File menu.
     void RefreshRecentFiles();
     // Gives the window a fresh copy of the main menu.
-    void ResetMenuBar();
+    void ResetMenuBar() override;
+    // The recent-file list.
+    void RememberFile(const wxString& path) override;
+    void ForgetFile(const wxString& path) override;
     // Shows "CAP", "NUM" and "SCRL" while the lock is on, nothing while off.
     void UpdateIndicators();
 

@@ -6,7 +6,7 @@
 #include "view/CBRAXView.h"
 #include "CMainFrame.h"
 #include "platform/Cp1252.h"
-#include "view/RosterPreload.h"
+#include "form/RosterPreload.h"
 
 CMainFrame* CreateMainWindow(CBRAXDoc& doc, const wxString& fileArg) {
     wxFileName file(fileArg);

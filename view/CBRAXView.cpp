@@ -16,8 +16,6 @@
 #include "FormLayout.h"
 #include "Roster.h"
 #include "Texts.h"
-#include "app/CBRAXApp.h"
-#include "app/CBRAXDoc.h"
 #include "dialogs/CTovikLockPack.h"
 #include "dialogs/documentedStories.h"
 #include "platform/Cp1252.h"
@@ -84,13 +82,13 @@ bool IsBlankLine(const std::string& text) { return text.empty() || text == " "; 
 
 }  // namespace
 
-CBRAXView::CBRAXView(wxWindow* parent, CBRAXDoc* doc) : wxPanel(parent, wxID_ANY), m_doc(doc) {
-    m_doc->AttachView(this);
+CBRAXView::CBRAXView(wxWindow* parent, FormModel* model, FormHost* host)
+    : wxPanel(parent, wxID_ANY), m_model(model), m_host(host) {
     CreateControls();
     AttachFieldHistories();
 }
 
-Roster& CBRAXView::roster() { return m_doc->m_roster; }
+Roster& CBRAXView::roster() { return m_model->GetRoster(); }
 
 wxSize CBRAXView::GetFormSize() const {
     return ConvertDialogToPixels(wxSize(form::kFormSize.w, form::kFormSize.h));
@@ -180,10 +178,6 @@ void CBRAXView::ApplyFieldFormat() {
     PlaceControls();
 }
 
-void CBRAXView::SetFieldsEditable(bool editable) {
-    for (wxTextCtrl* field : m_fields) field->SetEditable(editable);
-}
-
 void CBRAXView::ClearFields() {
     for (int i = 0; i < form::kFieldCount; ++i) ShowField(i, std::string());
 }
@@ -205,7 +199,7 @@ void CBRAXView::ShowRecord(const CharacterRecord& record) {
     for (int i = 0; i < form::kFieldCount; ++i) ShowField(i, record.Field(form::kFields[i].field));
 }
 
-bool CBRAXView::ReadFields(CharacterRecord& record) {
+bool CBRAXView::ReadEntry(CharacterRecord& record) {
     for (int i = 0; i < form::kFieldCount; ++i) {
         std::string value;
         if (!EditedFieldToRoster(m_shown[i], FieldCtrl(i)->GetValue(), i == kNotesIndex, value)) {
@@ -252,19 +246,29 @@ void CBRAXView::OnSearchByChange(wxCommandEvent&) {
     OnSearchByChange();
 }
 
-void CBRAXView::SetSearchMode(int mode) {
-    m_doc->m_searchMode = mode;
-    roster().m_displayMode = mode;
-}
-
-void CBRAXView::SetTitleLocked(bool locked) {
-    m_doc->SetTitle(m_doc->m_fileLabel + (locked ? txt::kFileLocked : txt::kFileUnlocked));
-}
-
-void CBRAXView::EnableEditAndDelete() {
-    const bool any = roster().RecordCount() > 0;
-    m_editButton->Enable(any);
-    m_deleteButton->Enable(any);
+// The one place that enables, shows or hides the form's controls, and
+// names the two buttons that read "Save" while a character is typed.
+void CBRAXView::ShowState() {
+    const FormState state = m_model->State();
+    const auto label = [](wxButton* button, const char* text) {
+        if (button->GetLabel() != text) button->SetLabel(text);
+    };
+    label(m_addButton, state.adding ? txt::kButtonSave : txt::kButtonAdd);
+    label(m_editButton, state.editing ? txt::kButtonSave : txt::kButtonEdit);
+    for (wxButton* b : {m_editButton, m_addButton, m_clearButton, m_deleteButton}) b->Show(state.entryButtonsShown);
+    m_editButton->Enable(state.editEnabled);
+    m_addButton->Enable(state.addEnabled);
+    m_clearButton->Enable(state.clearEnabled);
+    m_deleteButton->Enable(state.deleteEnabled);
+    m_backButton->Show(state.backShown);
+    for (wxTextCtrl* field : m_fields) {
+        if (field->IsEditable() != state.fieldsEditable) field->SetEditable(state.fieldsEditable);
+    }
+    // While a character is being typed, the list and the search stay put: a
+    // click there would show another character over the typed text.
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_characterList, m_searchText, m_searchBy, m_searchByArrows,
+                                                        m_resetButton})
+        w->Enable(state.browsingEnabled);
 }
 
 // ---------------------------------------------------------------------------
@@ -274,32 +278,21 @@ void CBRAXView::OnInitialUpdate() {
     for (const char* entry : txt::kSearchByEntries) m_searchBy->Append(entry);
     SelectSearchBy(kSearchLastName);
 
-    if (m_doc->m_openedByFramework) {
-        m_doc->m_openedByFramework = false;
-    } else {
-        m_doc->SetTitle(txt::kUntitledTvkr);
-        m_doc->m_fileNameBuffer = txt::kUntitledTvkr;
-        m_doc->m_hasFile = false;
-        m_workFileClaimed = false;
-        SetTitleLocked(false);
-        m_doc->m_selectedId = 1;
+    if (!m_model->TakeOpenedByFramework()) {
+        m_model->StartUntitled();
         FillCharacterList();
         ShowSelectedCharacter();
-        m_editButton->Disable();
-        SetEditButtons(roster().m_locked);
     }
-    ShowFileState();
-    EnableEditAndDelete();
-    m_doc->m_selectedId = 1;
+    m_model->ShowFileState();
+    m_model->SelectId(1);
     FillCharacterList();
     ShowSelectedCharacter();
 
-    m_backButton->Hide();
     ApplyFieldFormat();
     m_fields[kNotesIndex]->SetSelection(m_fields[kNotesIndex]->GetLastPosition(),
                                         m_fields[kNotesIndex]->GetLastPosition());
     m_fields[kNotesIndex]->ShowPosition(m_fields[kNotesIndex]->GetLastPosition());
-    SetFieldsEditable(false);
+    ShowState();
 }
 
 void CBRAXView::FillCharacterList() {
@@ -322,7 +315,7 @@ void CBRAXView::ShowSelectedCharacter() {
     if (IsBlankLine(line.text)) return;
     if (line.number < 1 || static_cast<size_t>(line.number) > r.RecordCount()) return;
     ShowRecord(r.GetRecord(line.number - 1));
-    m_doc->m_selectedId = line.number;
+    m_model->SelectId(line.number);
 }
 
 void CBRAXView::OnCharacterDblClk(wxCommandEvent&) { ShowSelectedCharacter(); }
@@ -345,7 +338,7 @@ void CBRAXView::OnCharacterListKey(wxKeyEvent& event) {
     const auto pressable = [](wxButton* b) { return b->IsShown() && b->IsEnabled(); };
     if (plain && key == WXK_DELETE && pressable(m_deleteButton)) {
         OnDeleteButton();
-    } else if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !m_doc->m_editing &&
+    } else if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !m_model->Editing() &&
                pressable(m_editButton)) {
         OnEditButton();
     } else {
@@ -356,12 +349,5 @@ void CBRAXView::OnCharacterListKey(wxKeyEvent& event) {
 void CBRAXView::OnCharacterSelChange(wxCommandEvent&) {
     const int sel = m_characterList->GetSelection();
     if (sel != wxNOT_FOUND && !m_characterList->GetLine(sel).text.empty()) ShowSelectedCharacter();
-}
-
-void CBRAXView::SetEditButtons(bool locked) {
-    m_doc->m_editAllowed = !locked;
-    for (wxButton* b : {m_editButton, m_addButton, m_clearButton, m_deleteButton}) b->Show(!locked);
-    m_clearButton->Disable();
-    if (!locked) roster().m_locked = false;
 }
 

@@ -9,9 +9,11 @@
 #include "CharacterRecord.h"
 #include "FieldHistory.h"
 #include "FieldText.h"
+#include "form/FormModel.h"
+#include "form/FormUi.h"
 
-class CBRAXDoc;
 class CharacterListBox;
+class FormHost;
 class StepArrows;
 namespace form {
 struct DuRect;
@@ -29,12 +31,16 @@ class wxTextCtrl;
 class wxUpdateUIEvent;
 
 // The main form: the fourteen character fields, the character list, search
-// and every menu command of the program. It keeps no character data: each
-// handler works on the document's roster and refills the list from the
-// roster's display list.
-class CBRAXView : public wxPanel {
+// and every menu command of the program. It keeps no character data and
+// makes no rule: each handler runs a command of the form's model and then
+// shows what the model's state says (ShowState, the one place that enables,
+// shows or hides the form's controls). It is the user's side of the model
+// (FormUi): its questions and dialogs, and the character being typed.
+class CBRAXView : public wxPanel, private FormUi {
 public:
-    CBRAXView(wxWindow* parent, CBRAXDoc* doc);
+    // `host` keeps the recent-file list and the menu bar; none in a form
+    // without a frame.
+    CBRAXView(wxWindow* parent, FormModel* model, FormHost* host = nullptr);
     ~CBRAXView() override;
 
     // The first update, after the document is new or a file was opened.
@@ -51,7 +57,6 @@ public:
     // that could not be written are named, and the user may save them,
     // leave them, or go back (false: the window stays open).
     bool ConfirmExit();
-    void SetEditButtons(bool locked);
 
     void FillCharacterList();
     void ShowSelectedCharacter();
@@ -105,7 +110,7 @@ public:
     using PopupChooser = std::function<int(wxWindow& owner, wxMenu& menu)>;
     static PopupChooser SetPopupChooser(PopupChooser chooser);
 
-    CBRAXDoc* GetDocument() const { return m_doc; }
+    FormModel* GetModel() const { return m_model; }
     CharacterListBox* GetCharacterList() const { return m_characterList; }
     // The form's preferred client size: the template's size in dialog units.
     wxSize GetFormSize() const;
@@ -128,55 +133,48 @@ private:
     void SetSearchText(const std::string& text);
     std::string GetSearchText() const;
     void SelectSearchBy(int mode);
-    void SetSearchMode(int mode);
-    void SetTitleLocked(bool locked);
-    void EnableEditAndDelete();
+    // Sets every control of the form from the model's state: which buttons
+    // show, which are enabled and what they read, whether the fields take
+    // typing and the list and search may be used.
+    void ShowState();
 
     // Adding and editing
-    void BeginEntry(wxButton* pressed, wxButton* other);
-    void EndEntry(wxButton* pressed, const char* label, wxButton* other);
+    void BeginEntry(bool adding);
     // Presses the button that reads "Save"; true when the character was
     // committed (false: refused, and the form is still adding or editing).
     bool CommitEntry();
-    void EnableBrowsing(bool enable);
     // Before a command that would leave adding or editing: a character with
     // typed text is named and the user chooses to save it, leave it, or stay
     // (false).
     bool ResolvePendingEntry();
-    bool EntryChanged() const;
     wxString EntryName() const;
-    // After the file was read again during an edit: the edited character is
-    // found again, or (gone from the file) the edit becomes an add.
-    void FollowEditAfterReload();
 
-    // Writing
-    enum class WriteOutcome {
-        Written,
-        Failed,          // told to the user; memory keeps the change
-        Reloaded,        // the file had changed and was read again
-        SavedElsewhere,  // the file had changed; the roster went to a new file
-    };
-    WriteOutcome WriteRoster();
-    WriteOutcome ReportSave(SaveResult result);
-    WriteOutcome ResolveChangedOnDisk();
+    // Writing, and showing what a write that found the file changed read.
+    FormModel::WriteOutcome WriteRoster();
+    void ShowIfReloaded();
     void RunSaveCommand(bool explicitSave);
     bool SaveRosterAs();
-    void KeepEarlierWorkFile();
-    void RebuildByDisplayMode();
 
     // Reading
     // The name of the file at `path`, for messages.
     static wxString FileNameOf(const std::string& path);
     bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path);
-    bool ChooseFile(bool save, wxString& name, wxString& path);
-    bool ReadRoster(const std::string* path, const std::function<bool(const Roster&)>& accept = {});
-    bool LoadAndShow(const wxString& name, const wxString& path, bool readOnly);
-    void TellDamaged(const wxString& name);
-    WriteOutcome ReloadRoster();
-    int AskReloadLoss(const Roster& read);
-    void ApplyMasterRules(const wxString& name);
-    // Edit buttons and title for the file's state: read-only, locked or not.
-    void ShowFileState();
+    // Shows a roster the model has just opened.
+    void ShowOpened();
+
+    // The user's side of the model (view/FormAnswers.cpp).
+    void Tell(FormNote note, const FormNoteArgs& args) override;
+    bool OpenReadOnly(const std::string& name) override;
+    Changed ChangedOnDisk(const std::string& name) override;
+    ReloadLoss ReloadLoses(const std::string& name, size_t inFile, size_t inWindow, bool damaged) override;
+    Pending UnsavedCharacter(bool adding) override;
+    Unwritten ChangesNotSaved(const std::string& name) override;
+    bool ConfirmDelete(const std::string& line) override;
+    bool ChooseRosterFile(bool save, const std::string& proposed, std::string& path) override;
+    bool ChoosePassword(std::string& password) override;
+    void RosterFileNamed(const std::string& path) override;
+    bool EntryChanged() override;
+    bool ReadEntry(CharacterRecord& record) override;
 
     // Event handlers
     void OnEditButton(wxCommandEvent&) { OnEditButton(); }
@@ -228,7 +226,8 @@ private:
     void OnUpdateSave(wxUpdateUIEvent& event);
     void OnUpdateUnlockFile(wxUpdateUIEvent& event);
 
-    CBRAXDoc* m_doc;
+    FormModel* m_model;
+    FormHost* m_host;
     CharacterListBox* m_characterList = nullptr;  // 1000
     wxListBox* m_searchBy = nullptr;              // 1023
     StepArrows* m_searchByArrows = nullptr;
@@ -239,10 +238,6 @@ private:
     wxButton* m_clearButton = nullptr;            // 1018
     wxButton* m_deleteButton = nullptr;           // 1020
     wxButton* m_backButton = nullptr;             // 1019
-    bool m_severalStories = false;
-    bool m_workFileClaimed = false;  // this untitled roster has written its working file
-    bool m_entryAdding = false;      // while m_editing: adding (else editing)
-    CharacterRecord m_entryOriginal;  // the character as it was when Edit began
     wxTextCtrl* m_fields[14] = {};
     ShownField m_shown[14];          // what the program last put into each field
     wxTextCtrl* m_searchText = nullptr;           // 1048
@@ -260,7 +255,7 @@ private:
     void ApplyHistory(wxTextCtrl* field, const FieldHistory::Change& change);
     void EditAsOneStep(wxTextCtrl* field, const std::function<void()>& edit);
     void RunEditCommand(int command);
-    void ShowAuthorOutcome(bool author);
+
     void OnFileExport(wxCommandEvent&) { OnFileExport(); }
     void OnTextDump(wxCommandEvent&) { OnTextDump(); }
     void OnEditCommand(wxCommandEvent& event);

@@ -6,7 +6,7 @@
 #include <wx/vlbox.h>
 
 #include "DisplayList.h"
-#include "SortedLines.h"
+#include "form/SortedLines.h"
 
 // The character list. Lines are ordered as a sorted Windows list box orders
 // them: by the text lower-cased with apostrophes removed (see SortedLines,

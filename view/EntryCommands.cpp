@@ -9,7 +9,6 @@
 #include "StepArrows.h"
 #include "Roster.h"
 #include "Texts.h"
-#include "app/CBRAXDoc.h"
 #include "platform/Cp1252.h"
 #include "FormLayout.h"
 #include "platform/MessageBox.h"
@@ -18,105 +17,63 @@ namespace {
 constexpr int kStoryIndex = form::FieldIndex(RecordField::OriginalStory);
 }  // namespace
 
-// First press of Add or Edit: `pressed` becomes "Save", the other of the two
-// is disabled, the fields open for typing.
-void CBRAXView::BeginEntry(wxButton* pressed, wxButton* other) {
-    m_entryAdding = pressed == m_addButton;
-    pressed->SetLabel(txt::kButtonSave);
-    other->Disable();
-    m_clearButton->Enable();
-    m_doc->m_editing = true;
-    SetFieldsEditable(true);
-    m_backButton->Show();
-    m_deleteButton->Disable();
-    EnableBrowsing(false);
+// First press of Add or Edit: the button pressed reads "Save", the fields
+// open for typing.
+void CBRAXView::BeginEntry(bool adding) {
+    const int32_t id = m_model->SelectedId();
+    const bool known = !adding && id >= 1 && static_cast<size_t>(id) <= roster().RecordCount();
+    m_model->BeginEntry(adding, known ? roster().GetRecord(static_cast<size_t>(id - 1)) : CharacterRecord());
+    ShowState();
     FieldCtrl(0)->SetFocus();
 }
 
-// While a character is being typed, the list and the search stay put: a
-// click there would show another character over the typed text.
-void CBRAXView::EnableBrowsing(bool enable) {
-    for (wxWindow* w : std::initializer_list<wxWindow*>{m_characterList, m_searchText, m_searchBy, m_searchByArrows,
-                                                        m_resetButton})
-        w->Enable(enable);
-}
-
-// After the second press has committed: `pressed` reads `label` again.
-void CBRAXView::EndEntry(wxButton* pressed, const char* label, wxButton* other) {
-    pressed->SetLabel(label);
-    other->Enable();
-    m_clearButton->Disable();
-    m_doc->m_editing = false;
-    SetFieldsEditable(false);
-    EnableBrowsing(true);
-}
-
 void CBRAXView::OnAddButton() {
-    if (!m_doc->m_editAllowed) {
-        m_addButton->Hide();
-        return;
-    }
-    if (!m_doc->m_editing) {
-        BeginEntry(m_addButton, m_editButton);
+    if (!m_model->EditAllowed()) return;
+    if (!m_model->Editing()) {
+        BeginEntry(true);
         ClearFields();
         ShowField(kStoryIndex, txt::kDefaultStory);
         return;
     }
     if (!CommitNewCharacter()) return;  // stays in adding so the user can correct
-    EndEntry(m_addButton, txt::kButtonAdd, m_editButton);
-    EnableEditAndDelete();
+    m_model->EndEntry();
+    ShowState();
     if (roster().RecordCount() > 0) RunSaveCommand(false);
-    m_backButton->Hide();
+    ShowState();
 }
 
 bool CBRAXView::CommitNewCharacter() {
     CharacterRecord record;
-    if (!ReadFields(record)) return false;
-    Roster& r = roster();
-    record.SetNumber(static_cast<int32_t>(r.RecordCount() + 1));
-    record.SetId(r.m_identity.NextId());
-    r.AppendRecord(record);
-    // Read again because the file had changed: the new character is not in
-    // it, but still in the fields, to be saved into what the file holds now.
-    if (WriteRoster() == WriteOutcome::Reloaded) return false;
+    if (!ReadEntry(record)) return false;
+    const bool committed = m_model->CommitNew(record, *this);
+    ShowIfReloaded();
+    if (!committed) return false;
     ListEveryone();
-    SelectCharacter(record.GetNumber());
+    SelectCharacter(static_cast<int32_t>(roster().RecordCount()));
     return true;
 }
 
 void CBRAXView::OnEditButton() {
-    if (!m_doc->m_editAllowed) {
-        m_editButton->Hide();
-        return;
-    }
-    if (!m_doc->m_editing) {
-        const int32_t id = m_doc->m_selectedId;
-        m_entryOriginal = id >= 1 && static_cast<size_t>(id) <= roster().RecordCount()
-                              ? roster().GetRecord(static_cast<size_t>(id - 1))
-                              : CharacterRecord();
-        BeginEntry(m_editButton, m_addButton);
+    if (!m_model->EditAllowed()) return;
+    if (!m_model->Editing()) {
+        BeginEntry(false);
         return;
     }
     if (!CommitEditedCharacter()) return;
-    EndEntry(m_editButton, txt::kButtonEdit, m_addButton);
+    m_model->EndEntry();
+    ShowState();
     RunSaveCommand(false);
-    m_backButton->Hide();
-    m_deleteButton->Enable();
+    ShowState();
 }
 
 bool CBRAXView::CommitEditedCharacter() {
     CharacterRecord record;
-    if (!ReadFields(record)) return false;
-    Roster& r = roster();
-    const int32_t id = m_doc->m_selectedId;
-    if (id < 1 || static_cast<size_t>(id) > r.RecordCount()) return true;  // nothing to replace
-    record.SetNumber(id);
-    r.ReplaceRecord(record, static_cast<size_t>(id - 1));
-    const WriteOutcome outcome = WriteRoster();
-    if (outcome == WriteOutcome::Reloaded) return false;  // the edit is still in the fields
-    // Every edit leaves the roster as reading back the file it wrote would:
-    // the file holds exactly what was written, so that is done in memory.
-    if (outcome == WriteOutcome::Written) r.AdoptWrittenFile();
+    if (!ReadEntry(record)) return false;
+    const int32_t id = m_model->SelectedId();
+    const bool committed = m_model->CommitEdit(record, *this);
+    ShowIfReloaded();
+    if (!committed) return false;
+    if (id < 1 || static_cast<size_t>(id) > roster().RecordCount()) return true;  // nothing was replaced
     ListEveryone();  // the search below shows the character
     record.SetDisplayName(record.GetLastName(), record.GetFirstName());
     SetSearchText(record.GetDisplayName());
@@ -125,40 +82,27 @@ bool CBRAXView::CommitEditedCharacter() {
 }
 
 void CBRAXView::OnClearButton() {
-    if (m_doc->m_editAllowed && m_doc->m_editing) ClearFields();
+    if (m_model->EditAllowed() && m_model->Editing()) ClearFields();
 }
 
 void CBRAXView::OnBackButton() {
-    if (!m_doc->m_editAllowed) {
-        m_backButton->Hide();
-    } else {
-        m_addButton->SetLabel(txt::kButtonAdd);
-        m_editButton->SetLabel(txt::kButtonEdit);
-        m_editButton->Enable();
-        m_addButton->Enable();
-        m_clearButton->Disable();
-        m_doc->m_editing = false;
-        SetFieldsEditable(false);
-        EnableBrowsing(true);
-        m_backButton->Hide();
+    if (m_model->EditAllowed()) {
+        m_model->EndEntry();
         ShowSelectedCharacter();
-        if (roster().RecordCount() == 0) {
-            EnableEditAndDelete();
-            ClearFields();
-        }
+        if (roster().RecordCount() == 0) ClearFields();
     }
-    if (roster().RecordCount() > 0) m_deleteButton->Enable();
+    ShowState();
 }
 
 bool CBRAXView::CommitEntry() {
-    if (m_entryAdding)
+    if (m_model->IsAdding())
         OnAddButton();
     else
         OnEditButton();
-    return !m_doc->m_editing;
+    return !m_model->Editing();
 }
 
-bool CBRAXView::EntryChanged() const {
+bool CBRAXView::EntryChanged() {
     for (int i = 0; i < form::kFieldCount; ++i) {
         if (FieldCtrl(i)->GetValue() != m_shown[i].text) return true;
     }
@@ -176,68 +120,36 @@ wxString CBRAXView::EntryName() const {
 }
 
 bool CBRAXView::ResolvePendingEntry() {
-    if (!m_doc->m_editing) return true;
+    if (!m_model->Editing()) return true;
     if (!EntryChanged()) {
         OnBackButton();
         return true;
     }
-    const wxString text =
-        wxString::Format(m_entryAdding ? txt::kUnsavedAddFormat : txt::kUnsavedEditFormat, EntryName());
-    const int answer = TvkrMessageBox(text, txt::kUnsavedCaption, wxYES_NO | wxCANCEL | wxICON_WARNING, this,
-                                      {txt::kSaveButton, txt::kDiscardButton, wxString()});
-    if (answer == wxID_YES) return CommitEntry();
-    if (answer != wxID_NO) return false;
-    OnBackButton();
-    return true;
-}
-
-// The file was read again in the middle of an edit. The character being
-// edited is looked for as it was when Edit began; when the file no longer
-// holds it, saving the fields adds it instead of replacing someone else.
-void CBRAXView::FollowEditAfterReload() {
-    const RecordList records = roster().Records();
-    for (size_t i = 0; i < records.size(); ++i) {
-        bool same = true;
-        for (int f = 0; same && f < kRecordFieldCount; ++f) {
-            const RecordField field = static_cast<RecordField>(f);
-            // Ordinary files do not store the ID.
-            same = field == RecordField::Id || records[i].Field(field) == m_entryOriginal.Field(field);
-        }
-        if (same) {
-            m_doc->m_selectedId = static_cast<int32_t>(i + 1);
-            return;
-        }
+    switch (UnsavedCharacter(m_model->IsAdding())) {
+        case Pending::Save: return CommitEntry();
+        case Pending::Discard: OnBackButton(); return true;
+        case Pending::Cancel: break;
     }
-    m_entryAdding = true;
-    m_editButton->SetLabel(txt::kButtonEdit);
-    m_editButton->Disable();
-    m_addButton->SetLabel(txt::kButtonSave);
-    m_addButton->Enable();
+    return false;
 }
 
 void CBRAXView::OnDeleteButton() {
-    Roster& r = roster();
     const int sel = m_characterList->GetSelection();
-    if (r.RecordCount() > 0 && sel != wxNOT_FOUND) {
+    if (roster().RecordCount() > 0 && sel != wxNOT_FOUND) {
         const CharacterListBox::Line line = m_characterList->GetLine(sel);
-        const bool valid = line.number >= 1 && static_cast<size_t>(line.number) <= r.RecordCount();
-        // The name goes in as it is (a '%' in it is just a character), cut
-        // short in the middle when it would make the question too wide.
-        const wxString question =
-            txt::kDeleteQuestionPrefix + ShortenForMessage(FromCp1252(line.text)) + txt::kDeleteQuestionSuffix;
-        if (valid && TvkrMessageBox(question, txt::kDeleteCaption, wxOK | wxCANCEL, this) == wxID_OK) {
-            r.m_displayMode = kSearchLastName;
-            KeepEarlierWorkFile();
-            if (ReportSave(r.RemoveRecord(static_cast<size_t>(line.number - 1))) == WriteOutcome::Reloaded) {
-                EnableEditAndDelete();
+        switch (m_model->Delete(line.number, line.text, *this)) {
+            case FormModel::DeleteOutcome::Reloaded:
+                ShowIfReloaded();
+                ShowState();
                 return;  // the form shows the file as it is now
-            }
-            --m_doc->m_selectedId;
-            SelectSearchBy(kSearchLastName);
-            OnSearchByChange();
-            ShowSelectedCharacter();
+            case FormModel::DeleteOutcome::Deleted:
+                SelectSearchBy(kSearchLastName);
+                OnSearchByChange();
+                ShowSelectedCharacter();
+                break;
+            case FormModel::DeleteOutcome::NotDeleted: break;
         }
     }
-    EnableEditAndDelete();
-    if (r.RecordCount() == 0) ClearFields();
+    if (roster().RecordCount() == 0) ClearFields();
+    ShowState();
 }

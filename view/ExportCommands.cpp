@@ -13,7 +13,6 @@
 #include "Roster.h"
 #include "RosterExport.h"
 #include "Texts.h"
-#include "app/CBRAXDoc.h"
 #include "dialogs/ExportingOptions.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -23,15 +22,16 @@ static_assert(std::tuple_size<ExportFlags>::value == ExportingOptions::kFieldCou
 
 void CBRAXView::OnFileExport() {
     ExportingOptions options;
-    std::copy(m_doc->m_exportFields.begin(), m_doc->m_exportFields.end(), options.m_fields.begin());
+    ExportFlags& fields = m_model->ExportFields();
+    std::copy(fields.begin(), fields.end(), options.m_fields.begin());
     if (options.ShowModal() != wxID_OK) return;
-    std::copy(options.m_fields.begin(), options.m_fields.end(), m_doc->m_exportFields.begin());
+    std::copy(options.m_fields.begin(), options.m_fields.end(), fields.begin());
 
     wxString path;
     if (!ChooseExportFile(path)) return;
     // The Save command's logic first; the export follows whatever it did (a
     // cancelled Save As included).
-    RunSaveCommand(m_doc->m_saveArmed);
+    RunSaveCommand(m_model->SaveArmed());
 
     const std::string fsPath = ToFsPath(path);
     if (fileio::SameFile(fsPath, roster().GetFilePath())) {
@@ -39,7 +39,7 @@ void CBRAXView::OnFileExport() {
                        txt::kExportFailedCaption, wxOK | wxICON_ERROR, this);
         return;
     }
-    if (WriteExport(roster(), m_doc->m_exportFields, fsPath) != SaveResult::Ok) {
+    if (m_model->Export(fsPath) != SaveResult::Ok) {
         TvkrMessageBox(wxString::Format(txt::kExportFailedFormat, ShortenForMessage(path)), txt::kExportFailedCaption,
                        wxOK | wxICON_ERROR, this);
     }
@@ -53,7 +53,7 @@ bool CBRAXView::ChooseExportFile(wxString& path) {
     const wxString ext(txt::kExportExtension);
     if (path.Lower().EndsWith(ext)) return true;
     path += ext;
-    m_doc->m_fileNameBuffer = path;
+    m_model->SetFileNameBuffer(ToFsPath(path));
     return ConfirmReplaceAddedName(path);
 }
 

@@ -17,20 +17,29 @@
 
 #include "CBRAXView.h"
 #include "Texts.h"
-#include "app/CBRAXDoc.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
+// share/tvkr in the folder above the binary's (<prefix>/share/tvkr once
+// installed), then in each folder further up: the build puts the book in
+// <build>/share/tvkr, so that a program or test run from any folder of the
+// build tree finds it without the tree's path being built into it.
 std::vector<wxString> DefaultFolders() {
-    wxFileName besideBinary(wxStandardPaths::Get().GetExecutablePath());
-    besideBinary.AppendDir("..");
-    besideBinary.AppendDir("share");
-    besideBinary.AppendDir("tvkr");
-    besideBinary.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    return {besideBinary.GetPath(), TVKR_HELP_INSTALL_DIR, TVKR_HELP_BUILD_DIR};
+    std::vector<wxString> folders;
+    wxFileName above(wxStandardPaths::Get().GetExecutablePath());
+    above.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    while (above.GetDirCount() > 0) {
+        above.RemoveLastDir();
+        wxFileName data(above);
+        data.AppendDir("share");
+        data.AppendDir("tvkr");
+        folders.push_back(data.GetPath());
+    }
+    folders.push_back(TVKR_HELP_INSTALL_DIR);
+    return folders;
 }
 
 std::vector<wxString>& Folders() {
@@ -90,7 +99,7 @@ CBRAXView::~CBRAXView() { SetClipboardWatcher({}); }
 void CBRAXView::HelpDeleter::operator()(wxHtmlHelpController* help) const { delete help; }
 
 void CBRAXView::OnHelp() {
-    const wxString book = FindHelpBook(m_doc->m_workDir);
+    const wxString book = FindHelpBook(m_model->WorkDir());
     if (!book.empty() && (!m_help || book != m_helpBook)) {
         PrepareToolkit();
         std::unique_ptr<wxHtmlHelpController, HelpDeleter> help(new wxHtmlHelpController(kHelpStyle));

@@ -8,34 +8,24 @@
 #include "CharacterListBox.h"
 #include "Roster.h"
 #include "Texts.h"
-#include "app/CBRAXDoc.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "dialogs/documentedStories.h"
-
-void CBRAXView::RebuildByDisplayMode() {
-    Roster& r = roster();
-    switch (r.m_displayMode) {
-        case kSearchFirstName: r.BuildFirstLast(); break;
-        case kSearchNickName: r.BuildNickLast(); break;
-        default: r.BuildLastFirst(); break;
-    }
-}
 
 void CBRAXView::OnSearchByChange() {
     Roster& r = roster();
     const std::string text = GetSearchText();
     const int mode = m_searchBy->GetSelection() == wxNOT_FOUND ? kSearchLastName : m_searchBy->GetSelection();
-    SetSearchMode(mode);
+    m_model->SetSearchMode(mode);
     if (mode != kSearchStory) {
-        RebuildByDisplayMode();
+        m_model->RebuildByDisplayMode();
         SetSearchText(std::string());
     } else if (text.empty() || text == "n/a") {
         r.BuildLastFirst();
         OnDocumentedStories();
         return;  // the chooser has filled the list, or reset it
     } else {
-        r.FilterByStory(text, m_severalStories);
+        r.FilterByStory(text, m_model->SeveralStories());
         if (r.DisplayList().empty()) {
             r.BuildLastFirst();
             OnDocumentedStories();
@@ -53,7 +43,7 @@ void CBRAXView::OnSearchByDoubleClick(wxCommandEvent&) {
 }
 
 void CBRAXView::OnSearchTextChange() {
-    if (m_doc->m_searchMode == kSearchStory) {
+    if (m_model->SearchMode() == kSearchStory) {
         OnSearchByChange();
         return;
     }
@@ -78,7 +68,7 @@ void CBRAXView::OnReset() {
 }
 
 void CBRAXView::ListEveryone() {
-    SetSearchMode(kSearchLastName);
+    m_model->SetSearchMode(kSearchLastName);
     SetSearchText(std::string());
     // Selecting in the one-line list lays it out again: only when it changes.
     if (m_searchBy->GetSelection() != kSearchLastName) SelectSearchBy(kSearchLastName);
@@ -93,7 +83,7 @@ void CBRAXView::OnDocumentedStories() {
         OnReset();
         return;
     }
-    m_severalStories = chooser.m_multiple;
+    m_model->SetSeveralStories(chooser.m_multiple);
     SelectSearchBy(kSearchStory);
     SetSearchText(chooser.m_chosen);
     OnSearchByChange();

@@ -5,17 +5,11 @@
 
 #include "Roster.h"
 #include "Texts.h"
-#include "app/CBRAXDoc.h"
-#include "app/CMainFrame.h"
+#include "FormHost.h"
 #include "dialogs/AuthorID.h"
 #include "dialogs/MemberIDDisplay.h"
 #include "dialogs/UnlockPassword.h"
 #include "platform/MessageBox.h"
-
-namespace {
-// The code that unlocks author edit mode; anything else is a guest.
-constexpr char kUnlockAccessCode[] = "KM2069431857";
-}  // namespace
 
 void CBRAXView::OnAuthorEditMode() {
     // A character being typed is settled first: the guest outcome hides the
@@ -24,30 +18,11 @@ void CBRAXView::OnAuthorEditMode() {
     UnlockPassword dialog;
     dialog.m_code = roster().m_accessCode;
     if (dialog.ShowModal() != wxID_OK) return;
-    roster().m_accessCode = dialog.m_code;
-    const bool author = dialog.m_code == kUnlockAccessCode;
-    if (!author) roster().m_accessCode = kResetAccessCode;
-    ShowAuthorOutcome(author);
-}
-
-// An author may add, edit and delete; a guest may only look. The next New,
-// Open, Lock or Unlock sets the buttons from the file's state again.
-void CBRAXView::ShowAuthorOutcome(bool author) {
-    if (!author) {
-        for (wxButton* b : {m_editButton, m_addButton, m_clearButton, m_deleteButton}) b->Hide();
-        m_doc->SetTitle(txt::kTitleGuest);
-        m_doc->m_editAllowed = false;
-        return;
-    }
-    // A roster shown read-only stays so: nothing could save what is typed.
-    if (!m_doc->m_readOnly) {
-        for (wxButton* b : {m_editButton, m_addButton, m_clearButton, m_deleteButton}) b->Show();
-        m_clearButton->Disable();
-        m_doc->m_editAllowed = true;
-    }
-    m_doc->SetTitle(txt::kTitleAuthor);
-    if (auto* frame = wxDynamicCast(GetParent(), CMainFrame)) frame->ResetMenuBar();
-    TvkrMessageBox(txt::kAuthorMessage, txt::kAuthorMessageCaption, wxOK, this);
+    const bool author = m_model->EnterAuthorMode(dialog.m_code);
+    ShowState();
+    if (!author) return;
+    if (m_host) m_host->ResetMenuBar();
+    Tell(FormNote::AuthorMode, {});
 }
 
 // Only the name travels back: the roster's ID number stays, and the next ID

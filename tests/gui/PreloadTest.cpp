@@ -9,7 +9,7 @@
 #include "Roster.h"
 #include "ViewTestSupport.h"
 #include "app/CBRAXDoc.h"
-#include "view/RosterPreload.h"
+#include "form/RosterPreload.h"
 
 using namespace viewtest;
 

@@ -8,7 +8,7 @@
 
 #include "CodePage.h"
 #include "Roster.h"
-#include "view/SortedLines.h"
+#include "form/SortedLines.h"
 
 namespace {
 

@@ -1,0 +1,334 @@
+// The form's rules without a display: command sequences with a script of
+// answers to the model's questions, checking the model's state and the bytes
+// on disk.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Roster.h"
+#include "RosterFile.h"
+#include "TestUtil.h"
+#include "form/FormModel.h"
+#include "form/FormUi.h"
+
+using testutil::ReadFile;
+using testutil::Rec;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+namespace {
+
+// One question or message the model is expected to put to the user, and the
+// answer the script gives.
+struct Step {
+    std::string what;  // "open read-only", "changed", "reload loses", "unsaved", "unwritten",
+                       // "delete", "choose file", "password", or "tell:<note>"
+    int answer = 0;    // the enum value of the answer (true/false as 1/0)
+    std::string text;  // a file chosen or a password typed
+};
+
+class ScriptedUi : public FormUi {
+public:
+    std::deque<Step> script;
+    std::vector<std::string> named;  // RosterFileNamed
+    bool entryChanged = true;
+    CharacterRecord entry;
+
+    ~ScriptedUi() override { EXPECT_TRUE(script.empty()) << "unasked: " << script.front().what; }
+
+    void Tell(FormNote note, const FormNoteArgs&) override { Next("tell:" + std::to_string(static_cast<int>(note))); }
+    bool OpenReadOnly(const std::string&) override { return Next("open read-only").answer; }
+    Changed ChangedOnDisk(const std::string&) override { return static_cast<Changed>(Next("changed").answer); }
+    ReloadLoss ReloadLoses(const std::string&, size_t, size_t, bool) override {
+        return static_cast<ReloadLoss>(Next("reload loses").answer);
+    }
+    Pending UnsavedCharacter(bool) override { return static_cast<Pending>(Next("unsaved").answer); }
+    Unwritten ChangesNotSaved(const std::string&) override {
+        return static_cast<Unwritten>(Next("unwritten").answer);
+    }
+    bool ConfirmDelete(const std::string&) override { return Next("delete").answer; }
+    bool ChooseRosterFile(bool, const std::string&, std::string& path) override {
+        const Step step = Next("choose file");
+        path = step.text;
+        return step.answer;
+    }
+    bool ChoosePassword(std::string& password) override {
+        const Step step = Next("password");
+        password = step.text;
+        return step.answer;
+    }
+    void RosterFileNamed(const std::string& path) override { named.push_back(path); }
+    bool EntryChanged() override { return entryChanged; }
+    bool ReadEntry(CharacterRecord& record) override {
+        record = entry;
+        return true;
+    }
+
+private:
+    Step Next(const std::string& what) {
+        if (script.empty()) {
+            ADD_FAILURE() << "unexpected: " << what;
+            return Step{what, 0, ""};
+        }
+        Step step = script.front();
+        script.pop_front();
+        EXPECT_EQ(step.what, what);
+        return step;
+    }
+};
+
+std::string Tell(FormNote note) { return "tell:" + std::to_string(static_cast<int>(note)); }
+
+// Every model in a folder of its own: working file, lock files and backups.
+class FormModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path());
+        ::setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_dir.Path() / "data").c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::current_path(m_oldCwd); }
+
+    std::unique_ptr<FormModel> NewModel() {
+        auto model = std::make_unique<FormModel>();
+        model->OnNewDocument();
+        model->StartUntitled();
+        model->ShowFileState();
+        return model;
+    }
+    std::string File(const std::string& name) const { return m_dir.File(name); }
+
+    // The file the roster is written as: characters numbered by their place.
+    static std::string Bytes(std::vector<CharacterRecord> records, bool locked = false,
+                             const std::string& password = "Vell") {
+        for (size_t i = 0; i < records.size(); ++i) records[i].SetNumber(static_cast<int32_t>(i + 1));
+        return rosterfile::Serialize(records, false, locked, password);
+    }
+    static CharacterRecord Char(const std::string& first, const std::string& last = "") {
+        return Rec(0, {first, "", last});
+    }
+
+    TempDir m_dir;
+    std::filesystem::path m_oldCwd;
+};
+
+TEST_F(FormModelTest, OpenClaimsTheFileAndShowsItsState) {
+    WriteFile(File("three.tvkr"), Bytes({Char("Ann"), Char("Bo"), Char("Cy")}));
+    WriteFile(File("locked.tvkr"), Bytes({Char("Ann")}, true, "pw"));
+    WriteFile(File("m.qmnp"), rosterfile::Serialize({Char("Ann")}, true, true, "KZPB"));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    struct Case {
+        const char* name;
+        bool editAllowed, locked, master;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"three.tvkr", true, false, false, "three.tvkr - File Unlocked"},
+        {"locked.tvkr", false, true, false, "locked.tvkr - File Locked"},
+        {"m.qmnp", false, true, true, "m.qmnp - File Locked"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(model->Open(File(c.name), ui), FormModel::OpenOutcome::Opened) << c.name;
+        EXPECT_EQ(model->EditAllowed(), c.editAllowed) << c.name;
+        EXPECT_EQ(model->GetRoster().m_locked, c.locked) << c.name;
+        EXPECT_EQ(model->IsMasterFile(), c.master) << c.name;
+        EXPECT_EQ(model->Title(), c.title) << c.name;
+        EXPECT_EQ(model->State().saveEnabled, !c.master) << c.name;
+        EXPECT_EQ(model->State().unlockEnabled, c.locked) << c.name;
+        EXPECT_TRUE(model->m_claim.Holds()) << c.name;
+        EXPECT_EQ(ui.named.back(), File(c.name));
+    }
+
+    // A file another window holds: offered read-only, or not opened at all.
+    fileio::FileClaim other;
+    ASSERT_EQ(other.Claim(File("three.tvkr"), fileio::FileClaim::DefaultLockFolder()),
+              fileio::FileClaim::Result::Claimed);
+    ui.script = {{"open read-only", 0}};
+    EXPECT_EQ(model->Open(File("three.tvkr"), ui), FormModel::OpenOutcome::Declined);
+    EXPECT_EQ(model->Title(), "m.qmnp - File Locked") << "the form stays as it was";
+    ui.script = {{"open read-only", 1}};
+    ASSERT_EQ(model->Open(File("three.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    EXPECT_TRUE(model->IsReadOnly());
+    EXPECT_EQ(model->Title(), "three.tvkr - Read-Only");
+    EXPECT_FALSE(model->State().entryButtonsShown);
+    EXPECT_FALSE(model->State().lockEnabled);
+
+    // A file that cannot be read leaves everything as it was.
+    WriteFile(File("letter.tvkr"), "Dear diary,\r\n");
+    ui.script = {{Tell(FormNote::LoadFailed)}};
+    EXPECT_EQ(model->Open(File("letter.tvkr"), ui), FormModel::OpenOutcome::Failed);
+    EXPECT_EQ(model->GetRoster().RecordCount(), 3u);
+    EXPECT_TRUE(model->IsReadOnly());
+}
+
+// Add and Edit write the file at once; the form's buttons follow each step.
+TEST_F(FormModelTest, AddAndEditWriteTheFile) {
+    WriteFile(File("r.tvkr"), Bytes({Char("Ann", "Lee")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    FormState viewing = model->State();
+    EXPECT_TRUE(viewing.editEnabled && viewing.addEnabled && viewing.deleteEnabled && viewing.browsingEnabled);
+    EXPECT_FALSE(viewing.backShown || viewing.clearEnabled || viewing.fieldsEditable);
+
+    model->BeginEntry(true, CharacterRecord());
+    const FormState adding = model->State();
+    EXPECT_TRUE(adding.adding && adding.addEnabled && adding.clearEnabled && adding.backShown && adding.fieldsEditable);
+    EXPECT_FALSE(adding.editEnabled || adding.deleteEnabled || adding.browsingEnabled);
+    ASSERT_TRUE(model->CommitNew(Char("Bo", "Ray"), ui));
+    model->EndEntry();
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Ann", "Lee"), Char("Bo", "Ray")}));
+
+    model->SelectId(1);
+    model->BeginEntry(false, model->GetRoster().GetRecord(0));
+    const FormState editing = model->State();
+    EXPECT_TRUE(editing.editing && editing.editEnabled);
+    EXPECT_FALSE(editing.addEnabled);
+    ASSERT_TRUE(model->CommitEdit(Char("Ann", "Leigh"), ui));
+    model->EndEntry();
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Ann", "Leigh"), Char("Bo", "Ray")}));
+}
+
+// The file changed on disk under a change: each answer keeps what was typed
+// and never writes over the other program's file.
+TEST_F(FormModelTest, AChangeOverAChangedFileAsksAndLosesNothing) {
+    const std::string other = Bytes({Char("Zed"), Char("Yan")});
+    struct Case {
+        const char* what;
+        std::deque<Step> script;
+        bool committed;
+        std::string onDisk, kept;
+        bool saveArmed;
+    };
+    const Case cases[] = {
+        {"cancel", {{"changed", static_cast<int>(FormUi::Changed::Cancel)}}, true, other, "", true},
+        {"reload", {{"changed", static_cast<int>(FormUi::Changed::Reload)}}, false, other, "", false},
+        {"save as",
+         {{"changed", static_cast<int>(FormUi::Changed::SaveAs)}, {"choose file", 1, ""}},
+         true,
+         other,
+         Bytes({Char("Ann"), Char("New")}),
+         false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(File("r.tvkr"), Bytes({Char("Ann")}));
+        const auto model = NewModel();
+        ScriptedUi ui;
+        ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+        usleep(20000);
+        WriteFile(File("r.tvkr"), other);
+        ui.script = c.script;
+        if (!ui.script.empty() && ui.script.back().what == "choose file") ui.script.back().text = File("kept.tvkr");
+        model->BeginEntry(true, CharacterRecord());
+        EXPECT_EQ(model->CommitNew(Char("New"), ui), c.committed) << c.what;
+        EXPECT_EQ(ReadFile(File("r.tvkr")), c.onDisk) << c.what;
+        EXPECT_EQ(ReadFile(File("kept.tvkr")), c.kept) << c.what;
+        EXPECT_EQ(model->SaveArmed(), c.saveArmed) << c.what;
+        if (!c.committed) {
+            EXPECT_TRUE(model->TakeReloaded()) << c.what;
+            EXPECT_EQ(model->GetRoster().RecordCount(), 2u) << c.what;
+            EXPECT_TRUE(model->Editing()) << c.what;
+        }
+        std::filesystem::remove(File("kept.tvkr"));
+    }
+}
+
+// Exit after a failed write asks until the write succeeds or the user leaves
+// it; a read-only roster is never written.
+TEST_F(FormModelTest, ExitAsksAboutAFailedWriteAndReadOnlyRostersAreNotWritten) {
+    WriteFile(File("r.tvkr"), Bytes({Char("Ann")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    EXPECT_TRUE(model->ConfirmExit(ui));
+    model->m_saveArmed = true;
+    ui.script = {{"unwritten", static_cast<int>(FormUi::Unwritten::Cancel)}};
+    EXPECT_FALSE(model->ConfirmExit(ui));
+    ui.script = {{"unwritten", static_cast<int>(FormUi::Unwritten::TryAgain)}};
+    EXPECT_TRUE(model->ConfirmExit(ui));
+    EXPECT_FALSE(model->SaveArmed());
+
+    model->m_readOnly = true;
+    ui.script = {{Tell(FormNote::ReadOnlySave)}};
+    EXPECT_EQ(model->Write(ui), FormModel::WriteOutcome::Failed);
+}
+
+// Lock writes the password into the file; Unlock needs it.
+TEST_F(FormModelTest, LockAndUnlock) {
+    WriteFile(File("r.tvkr"), Bytes({Char("Ann")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ui.script = {{Tell(FormNote::NoFileToLock)}};
+    EXPECT_FALSE(model->Lock(ui));
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    ui.script = {{"password", 1, "s3cret"}};
+    ASSERT_TRUE(model->Lock(ui));
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Ann")}, true, "s3cret"));
+    EXPECT_FALSE(model->EditAllowed());
+    EXPECT_EQ(model->Title(), "r.tvkr - File Locked");
+    ui.script = {{"password", 1, "wrong"}, {Tell(FormNote::InvalidPassword)}};
+    EXPECT_FALSE(model->Unlock(ui));
+    ui.script = {{"password", 1, "s3cret"}};
+    ASSERT_TRUE(model->Unlock(ui));
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Ann")}));
+    EXPECT_TRUE(model->EditAllowed());
+}
+
+// Author mode: the right code lets an author edit; anything else is a guest,
+// and a read-only roster stays read-only.
+TEST_F(FormModelTest, AuthorModeAndGuests) {
+    const auto model = NewModel();
+    EXPECT_FALSE(model->EnterAuthorMode("nope"));
+    EXPECT_EQ(model->Title(), "Guest");
+    EXPECT_FALSE(model->State().entryButtonsShown);
+    EXPECT_EQ(model->GetRoster().m_accessCode, kResetAccessCode);
+    EXPECT_TRUE(model->EnterAuthorMode("KM2069431857"));
+    EXPECT_EQ(model->Title(), "QMN Author");
+    EXPECT_TRUE(model->State().entryButtonsShown);
+    model->m_readOnly = true;
+    model->m_editAllowed = false;
+    EXPECT_TRUE(model->EnterAuthorMode("KM2069431857"));
+    EXPECT_FALSE(model->State().entryButtonsShown);
+}
+
+// Delete asks with the line, writes the file, and Save As keeps a new file
+// of the window's own.
+TEST_F(FormModelTest, DeleteAndSaveAs) {
+    WriteFile(File("r.tvkr"), Bytes({Char("Ann"), Char("Bo")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    ui.script = {{"delete", 0}};
+    EXPECT_EQ(model->Delete(1, "Ann", ui), FormModel::DeleteOutcome::NotDeleted);
+    EXPECT_EQ(model->Delete(9, "nobody", ui), FormModel::DeleteOutcome::NotDeleted);
+    ui.script = {{"delete", 1}};
+    EXPECT_EQ(model->Delete(1, "Ann", ui), FormModel::DeleteOutcome::Deleted);
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Bo")}));
+
+    ui.script = {{"choose file", 1, File("copy.tvkr")}};
+    ASSERT_TRUE(model->SaveAs(ui));
+    EXPECT_EQ(ReadFile(File("copy.tvkr")), Bytes({Char("Bo")}));
+    EXPECT_EQ(model->GetRoster().GetFilePath(), File("copy.tvkr"));
+    fileio::FileClaim other;
+    EXPECT_EQ(other.Claim(File("copy.tvkr"), fileio::FileClaim::DefaultLockFolder()),
+              fileio::FileClaim::Result::HeldElsewhere);
+    EXPECT_EQ(other.Claim(File("r.tvkr"), fileio::FileClaim::DefaultLockFolder()),
+              fileio::FileClaim::Result::Claimed);
+    other.Release();
+
+    // A failed Save As puts everything back.
+    ui.script = {{"choose file", 1, File("no/such/folder.tvkr")}, {Tell(FormNote::SaveFailed)}};
+    EXPECT_FALSE(model->SaveAs(ui));
+    EXPECT_EQ(model->GetRoster().GetFilePath(), File("copy.tvkr"));
+    EXPECT_EQ(model->Title(), "copy.tvkr");
+}
+
+}  // namespace
