@@ -30,10 +30,6 @@ private:
 
 wxDECLARE_APP(CBRAXApp);
 
-// Puts a roster file at the top of the recent-file list kept in the settings.
-// Does nothing where no list is installed (the GUI tests).
-void AddRecentFile(const wxString& path);
-
 // The command line, read from the raw bytes main() received: one optional
 // roster file, whatever its name looks like. The toolkit's parser is not
 // used, as it refuses names starting with '-' and loses bytes that are not

@@ -3,8 +3,6 @@
 #include <wx/config.h>
 #include <wx/log.h>
 
-#include "CBRAXApp.h"
-
 namespace {
 
 constexpr char kGroup[] = "/Recent File List";

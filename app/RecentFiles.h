@@ -36,3 +36,6 @@ private:
 void InstallRecentFiles(RecentFiles* files);
 // The installed list, or nullptr.
 RecentFiles* InstalledRecentFiles();
+// Puts a roster file at the top of the recent-file list kept in the settings.
+// Does nothing where no list is installed (the GUI tests).
+void AddRecentFile(const wxString& path);

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "RosterBytes.h"
 #include "RosterFile.h"
+#include "RosterScan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileIo.h"
+#include "FileClaim.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

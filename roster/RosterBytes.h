@@ -11,17 +11,6 @@ namespace rosterfile::detail {
 
 inline constexpr size_t kLineFields = 13;  // first name .. race/species
 
-// The reader scans a file a piece at a time with the processor's widest
-// instructions, takes records laid out as files are written from lists of
-// where lines and notes end, and reads any other the careful way, which gives
-// the same. For tests of that, the ways it may work instead:
-enum class ReaderMode {
-    kFastest,
-    kPlainCode,  // the same without instructions the baseline lacks
-    kCareful,    // the whole file at once, and every record the careful way
-};
-void SetReaderMode(ReaderMode mode);
-
 // Both directions work on a whole buffer at once: the writer lays out the
 // file with its own bytes (digits, line breaks, markers) pre-shifted by -2
 // and the field text as it is, then adds 2 to everything; the reader

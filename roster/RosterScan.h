@@ -23,6 +23,16 @@ inline size_t BitCount(uint64_t x) {
 // Which code the scan runs (RosterScan.cpp).
 struct ScanCode;
 
+// The reader scans a file a piece at a time with the processor's widest
+// instructions, takes records laid out as files are written from lists of
+// where lines and notes end, and reads any other the careful way, which gives
+// the same. For tests of that, the ways it may work instead:
+enum class ReaderMode {
+    kFastest,
+    kPlainCode,  // the same without instructions the baseline lacks
+    kCareful,    // the whole file at once, and every record the careful way
+};
+void SetReaderMode(ReaderMode mode);
 ReaderMode CurrentReaderMode();
 
 // Positions in a buffer that grows as they come.

@@ -4,7 +4,6 @@
 #include <wx/fileconf.h>
 
 #include "GuiTestSupport.h"
-#include "app/CBRAXApp.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 

@@ -10,7 +10,7 @@
 
 #include "Backups.h"
 #include "DialogExpectations.h"
-#include "FileIo.h"
+#include "FileClaim.h"
 #include "Roster.h"
 #include "ViewTestSupport.h"
 #include "app/CBRAXDoc.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FileClaim.h"
 #include "FileIo.h"
 #include "TestUtil.h"
 

@@ -9,8 +9,8 @@
 #include "CodePage.h"
 #include "FileIo.h"
 #include "Roster.h"
-#include "RosterBytes.h"
 #include "RosterFile.h"
+#include "RosterScan.h"
 #include "TestUtil.h"
 
 using testutil::Describe;

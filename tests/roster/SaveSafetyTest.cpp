@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+#include "FileClaim.h"
 #include "FileIo.h"
 #include "TestUtil.h"
 
