@@ -2,13 +2,15 @@
 // Every text the user sees, character for character, in one place. Tests
 // compare against these names rather than repeating the words.
 
+// txt::kVersion, made from the project's version.
+#include "Version.h"
+
 namespace txt {
 
 // Application and frame
 inline constexpr char kWindowTitle[] = "Tovik Character Roster Program";
 inline constexpr char kAppTitle[] = "TVKR";
 inline constexpr char kVendor[] = "Qalmorvane";
-inline constexpr char kVersion[] = "2.1.1.1";
 inline constexpr char kNewFileName[] = "TVKR";
 inline constexpr char kDocFilterName[] = "TVKR Files (*.tvkr)";
 inline constexpr char kDocFilterExt[] = ".tvkr";
