@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: deps.sh [run|test|pictures]
+# Usage: deps.sh [run|test|pictures|bench]
 set -euo pipefail
 want=(cmake g++ make pkg-config libwxgtk3.2-dev)
 # libcurl is loaded at run time by the update check; its headers give the
 # build the types only. The certificates let it check the update server.
 want+=(libcurl4-openssl-dev libcurl4 ca-certificates)
 if [ "${1:-run}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+  want+=(libgtest-dev libgmock-dev xvfb xauth)
 fi
 # The guide's pictures (scripts/help-pictures.sh): a virtual display with a
 # window manager, and a screen grabber.
 if [ "${1:-run}" = pictures ]; then
   want+=(libgtest-dev libgmock-dev xvfb xauth openbox imagemagick)
+fi
+# The benchmarks (README, Benchmarks): Google Benchmark, and a virtual
+# display for the one that drives the window.
+if [ "${1:-run}" = bench ]; then
+  want+=(libbenchmark-dev xvfb xauth)
 fi
 missing=()
 for p in "${want[@]}"; do

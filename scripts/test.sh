@@ -4,6 +4,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/deps.sh" test
-bash "$here/scripts/build.sh" -DTVKR_BUILD_TESTS=ON -DTVKR_BUILD_BENCH=ON
+bash "$here/scripts/build.sh" -DTVKR_BUILD_TESTS=ON -DTVKR_BUILD_BENCH=OFF
 cd "$here/build"
 ctest --output-on-failure -j 2
