@@ -5,25 +5,14 @@
 #include <cstring>
 
 #include "CodePage.h"
+#include "FieldValues.h"
 #include "MakeRoom.h"
 
 namespace {
 
-constexpr char kNa[] = "n/a";
-constexpr char kNaUpper[] = "N/A";
 constexpr uint64_t kLanes = 0x0001000100010001ull;  // one in each 16-bit lane
 constexpr uint8_t kSkipNickLast = 1;
 constexpr uint8_t kSkipLastNick = 2;
-
-// a + b is exactly "n/a" or "N/A".
-bool JoinedIsNa(std::string_view a, std::string_view b) {
-    if (a.size() + b.size() != 3) return false;
-    char joined[3];
-    std::memcpy(joined, a.data(), a.size());
-    std::memcpy(joined + a.size(), b.data(), b.size());
-    const std::string_view j(joined, 3);
-    return j == kNa || j == kNaUpper;
-}
 
 // The first two bytes of a + b, lower-cased, the first in the low byte (0
 // where a + b is shorter).
@@ -55,8 +44,8 @@ NameIndex::Span NameIndex::Put(const RecordStore& records, size_t index, uint64_
                     static_cast<uint32_t>(last.size()), static_cast<uint32_t>(nick.size())};
     MakeRoom(m_bytes, first.size() + last.size() + nick.size());
     m_bytes.append(first).append(last).append(nick);
-    skips = static_cast<uint8_t>((JoinedIsNa(nick, last) ? kSkipNickLast : 0) |
-                                 (JoinedIsNa(last, nick) ? kSkipLastNick : 0));
+    skips = static_cast<uint8_t>((JoinedIsNotApplicable(nick, last) ? kSkipNickLast : 0) |
+                                 (JoinedIsNotApplicable(last, nick) ? kSkipLastNick : 0));
     // A join that is never tried gets the first join's bytes: a match there
     // is checked in full anyway.
     const uint64_t firstLast = Lead(first, last);

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "FieldValues.h"
 #include "RosterBytes.h"
 
 namespace {
-
-constexpr char kNa[] = "n/a";
-constexpr char kNaUpper[] = "N/A";
 
 // An entry of `items` to fill: one that was emptied (listed in `emptied`),
 // or a new one at the end.
@@ -34,7 +32,9 @@ void AppendDisplayText(std::string_view first, std::string_view last, std::strin
     switch (form) {
         case DisplayForm::FirstLast: a = first, b = last; break;
         case DisplayForm::LastFirst: a = last, b = first; break;
-        case DisplayForm::NickLast: a = nick.empty() || nick == kNa || nick == kNaUpper ? first : nick, b = last; break;
+        case DisplayForm::NickLast:
+            a = nick.empty() || nick == kNotApplicable || nick == kNotApplicableUpper ? first : nick, b = last;
+            break;
         default: return;
     }
     // One resize: these texts are made for every line of the list.

@@ -11,28 +11,16 @@
 
 #include "Backups.h"
 #include "CodePage.h"
+#include "FieldValues.h"
 #include "FileIo.h"
 #include "MakeRoom.h"
 #include "RosterFile.h"
 
 namespace {
 
-constexpr char kNa[] = "n/a";
-constexpr char kNaUpper[] = "N/A";
-
 // The lower-cased `text` equals `lowered`, compared in place.
 bool LowerEquals(std::string_view text, std::string_view lowered) {
     return text.size() == lowered.size() && cp1252::JoinedStartsWith(text, {}, lowered);
-}
-
-// a + b is exactly "n/a" or "N/A".
-bool JoinedIsNa(std::string_view a, std::string_view b) {
-    if (a.size() + b.size() != 3) return false;
-    char joined[3];
-    std::copy(a.begin(), a.end(), joined);
-    std::copy(b.begin(), b.end(), joined + a.size());
-    const std::string_view j(joined, 3);
-    return j == kNa || j == kNaUpper;
 }
 
 // Counts marked indexes in a range, for the sort below.
@@ -305,8 +293,8 @@ void Roster::SearchByName(const std::string& text) {
             // whose keys are tried anyway.
             using cp1252::JoinedStartsWith;
             const bool match = JoinedStartsWith(first, last, key) || JoinedStartsWith(last, first, key) ||
-                               (!JoinedIsNa(nick, last) && JoinedStartsWith(nick, last, key)) ||
-                               (!JoinedIsNa(last, nick) && JoinedStartsWith(last, nick, key));
+                               (!JoinedIsNotApplicable(nick, last) && JoinedStartsWith(nick, last, key)) ||
+                               (!JoinedIsNotApplicable(last, nick) && JoinedStartsWith(last, nick, key));
             if (match) AddEntry(used, i, form);
         }
     }
@@ -352,7 +340,7 @@ std::vector<std::string> Roster::CollectStories() const {
     for (size_t i = 0; i < m_records.size(); ++i) {
         const std::string_view story = m_records.Field(i, RecordField::OriginalStory);
         std::string lowered = cp1252::Lower(story);
-        if (lowered == kNa) continue;
+        if (lowered == kNotApplicable) continue;
         if (seen.insert(std::move(lowered)).second) stories.emplace_back(story);
     }
     return stories;

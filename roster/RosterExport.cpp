@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "FieldValues.h"
 #include "FileIo.h"
 
 namespace {
 
 constexpr std::string_view kSeparator = "-----------------------------------------------";
-constexpr std::string_view kNa = "n/a";
 
 // Labelled one-line blocks after the name line, in export order, each with its
 // flag index.
@@ -42,9 +42,9 @@ std::string NameLine(const RecordRef& r) {
     const std::string_view first = r.Field(RecordField::FirstName);
     const std::string_view middle = r.Field(RecordField::MiddleName);
     const std::string_view last = r.Field(RecordField::LastName);
-    if (first != kNa) line.append(first).append(" ");
-    if (middle != kNa) line.append(middle).append(" ");
-    if (last != kNa) line.append(last);
+    if (first != kNotApplicable) line.append(first).append(" ");
+    if (middle != kNotApplicable) line.append(middle).append(" ");
+    if (last != kNotApplicable) line.append(last);
     return line;
 }
 
