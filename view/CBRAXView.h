@@ -161,6 +161,7 @@ private:
     bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path);
     // Shows a roster the model has just opened.
     void ShowOpened();
+    void TellIfDamaged();
 
     // The user's side of the model (view/FormAnswers.cpp).
     void Tell(FormNote note, const FormNoteArgs& args) override;

@@ -60,8 +60,18 @@ bool CBRAXView::OpenRosterFile(const wxString&, const wxString& path) {
     if (!ResolvePendingEntry()) return false;
     if (m_model->Open(ToFsPath(path), *this) != FormModel::OpenOutcome::Opened) return false;
     ShowOpened();
-    m_model->TellIfDamaged(*this);
+    TellIfDamaged();
     return true;
+}
+
+// A file opened as the program starts is told about once its window shows.
+void CBRAXView::TellIfDamaged() {
+    const wxWindow* top = wxGetTopLevelParent(this);
+    if (top && top->IsShown()) {
+        m_model->TellIfDamaged(*this);
+    } else {
+        CallAfter([this] { m_model->TellIfDamaged(*this); });
+    }
 }
 
 void CBRAXView::OpenRecentFile(const wxString& path) {
@@ -96,7 +106,7 @@ void CBRAXView::OnOpenBackup() {
     if (!ResolvePendingEntry()) return;
     if (m_model->OpenLatestBackup(*this) != FormModel::OpenOutcome::Opened) return;
     ShowOpened();
-    m_model->TellIfDamaged(*this);
+    TellIfDamaged();
 }
 
 void CBRAXView::OnUpdateSave(wxUpdateUIEvent& event) { event.Enable(m_model->State().saveEnabled); }
