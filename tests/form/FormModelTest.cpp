@@ -331,4 +331,73 @@ TEST_F(FormModelTest, DeleteAndSaveAs) {
     EXPECT_EQ(model->Title(), "copy.tvkr");
 }
 
+// A damaged file opens read-only; a reload of a file that lost characters
+// asks first, and each answer keeps the window's characters somewhere.
+TEST_F(FormModelTest, DamagedFilesAndReloadsThatWouldLoseCharacters) {
+    std::string damaged = Bytes({Char("Ann"), Char("Bo"), Char("Cy")});
+    damaged[damaged.find(static_cast<char>('B' + 2))] = '\x1a';
+    WriteFile(File("d.tvkr"), damaged);
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("d.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    EXPECT_TRUE(model->IsReadOnly());
+    EXPECT_EQ(model->Title(), "d.tvkr - Read-Only");
+    ui.script = {{Tell(FormNote::Damaged)}};
+    model->TellIfDamaged(ui);
+    ui.script = {{Tell(FormNote::ReadOnlySave)}};
+    EXPECT_EQ(model->Write(ui), FormModel::WriteOutcome::Failed);
+    EXPECT_EQ(ReadFile(File("d.tvkr")), damaged);
+
+    struct Case {
+        const char* what;
+        FormUi::ReloadLoss answer;
+        FormModel::WriteOutcome outcome;
+        size_t inWindow;
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {"cancel", FormUi::ReloadLoss::Cancel, FormModel::WriteOutcome::Failed, 3, false},
+        {"save as", FormUi::ReloadLoss::SaveAs, FormModel::WriteOutcome::SavedElsewhere, 3, false},
+        {"reload", FormUi::ReloadLoss::Reload, FormModel::WriteOutcome::Reloaded, 1, true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(File("r.tvkr"), Bytes({Char("Ann"), Char("Bo")}));
+        const auto window = NewModel();
+        ASSERT_EQ(window->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened) << c.what;
+        usleep(20000);
+        WriteFile(File("r.tvkr"), Bytes({Char("Zed")}));
+        ui.script = {{"changed", static_cast<int>(FormUi::Changed::Reload)},
+                     {"reload loses", static_cast<int>(c.answer)}};
+        if (c.answer == FormUi::ReloadLoss::SaveAs) ui.script.push_back({"choose file", 1, File("kept.tvkr")});
+        window->BeginEntry(true, CharacterRecord());
+        CharacterRecord added = Char("New");
+        added.SetNumber(3);
+        window->m_roster.AppendRecord(added);  // as the commit does before it writes
+        EXPECT_EQ(window->Write(ui), c.outcome) << c.what;
+        EXPECT_EQ(window->GetRoster().RecordCount(), c.inWindow) << c.what;
+        EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Zed")})) << c.what;
+        const std::string newest = window->m_backups.Newest(File("r.tvkr"));
+        EXPECT_EQ(!newest.empty() && ReadFile(newest) == Bytes({Char("Ann"), Char("Bo"), Char("New")}), c.backedUp)
+            << c.what;
+        if (c.answer == FormUi::ReloadLoss::SaveAs) {
+            EXPECT_EQ(ReadFile(File("kept.tvkr")), Bytes({Char("Ann"), Char("Bo"), Char("New")}));
+        }
+    }
+}
+
+// The untitled roster writes a working file of its own, never over another
+// window's, and keeps what an earlier run left there.
+TEST_F(FormModelTest, UntitledRostersKeepEarlierWorkingFiles) {
+    WriteFile(File("save.tvkr"), Bytes({Char("Earlier")}));
+    const auto first = NewModel();
+    const auto second = NewModel();
+    EXPECT_EQ(first->m_workFile, File("save.tvkr"));
+    EXPECT_EQ(second->m_workFile, File("save-2.tvkr"));
+    ScriptedUi ui;
+    first->BeginEntry(true, CharacterRecord());
+    ASSERT_TRUE(first->CommitNew(Char("Ann"), ui));
+    EXPECT_EQ(ReadFile(File("save.tvkr.bak")), Bytes({Char("Earlier")}));
+    EXPECT_EQ(ReadFile(File("save.tvkr")), Bytes({Char("Ann")}));
+}
+
 }  // namespace
