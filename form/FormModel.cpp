@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FieldValues.h"
 #include "RosterFile.h"
 #include "form/FormUi.h"
 #include "form/RosterPreload.h"
@@ -230,6 +231,10 @@ void FormModel::TellIfDamaged(FormUi& ui) const {
     ui.Tell(report.read < report.announced ? FormNote::Damaged : FormNote::DamagedTail, args);
 }
 
+// The community's marker character: a file that holds it is the master file.
+constexpr char kMarkerName[] = "Orlan Wyeth Tarrow";
+constexpr char kMarkerStory[] = "Memories";
+
 // A name ending in "qmnp" is the master file, and so is any file holding the
 // community's marker character; both open locked.
 void FormModel::ApplyMasterRules(const std::string& name) {
@@ -237,11 +242,9 @@ void FormModel::ApplyMasterRules(const std::string& name) {
     m_masterFile = masterName;
     if (masterName) m_roster.m_locked = true;
     for (const RecordRef record : m_roster.Records()) {
-        // "first middle last" is "Orlan Wyeth Tarrow" for these three names
-        // only: a blank inside one would make a third blank. Compared in
-        // place, as this runs over every character of a file being opened.
-        if (record.Field(RecordField::FirstName) == "Orlan" && record.Field(RecordField::MiddleName) == "Wyeth" &&
-            record.Field(RecordField::LastName) == "Tarrow" && record.Field(RecordField::OriginalStory) == "Memories") {
+        if (FullNameIs(record.Field(RecordField::FirstName), record.Field(RecordField::MiddleName),
+                       record.Field(RecordField::LastName), kMarkerName) &&
+            record.Field(RecordField::OriginalStory) == kMarkerStory) {
             m_masterFile = true;
             m_roster.m_locked = true;
             break;
@@ -571,6 +574,33 @@ void FormModel::RebuildByDisplayMode() {
         case kSearchNickName: m_roster.BuildNickLast(); break;
         default: m_roster.BuildLastFirst(); break;
     }
+}
+
+FormModel::SearchOutcome FormModel::ChangeSearchBy(int32_t mode, const std::string& text) {
+    SetSearchMode(mode);
+    if (mode != kSearchStory) {
+        RebuildByDisplayMode();
+        m_searchText.clear();
+        return SearchOutcome::Listed;
+    }
+    m_searchText = text;
+    if (!text.empty() && text != kNotApplicable) {
+        m_roster.FilterByStory(text, m_severalStories);
+        if (!m_roster.DisplayList().empty()) return SearchOutcome::Listed;
+    }
+    m_roster.BuildLastFirst();
+    return SearchOutcome::ChooseStory;
+}
+
+void FormModel::SearchByName(const std::string& text) {
+    m_searchText = text;
+    m_roster.SearchByName(text);
+}
+
+void FormModel::ListEveryone() {
+    SetSearchMode(kSearchLastName);
+    m_searchText.clear();
+    m_roster.BuildLastFirst();
 }
 
 SaveResult FormModel::Export(const std::string& path) const { return WriteExport(m_roster, m_exportFields, path); }

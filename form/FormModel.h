@@ -168,10 +168,25 @@ public:
     void SetSearchMode(int32_t mode);
     // The list of everyone, in the form of the display mode.
     void RebuildByDisplayMode();
+    // "Search By" became `mode` with `text` in the search box. A name form
+    // lists everyone in that form (the box is emptied); the story filter
+    // lists the characters of the stories in the box, or, with none (or none
+    // found), asks for stories to be chosen (ChooseStory).
+    enum class SearchOutcome { Listed, ChooseStory };
+    SearchOutcome ChangeSearchBy(int32_t mode, const std::string& text);
+    // Search as you type: characters whose names start with `text`.
+    void SearchByName(const std::string& text);
+    // Everyone, last name first, with the search box empty.
+    void ListEveryone();
+    // The text the list was last searched or filtered by (Windows-1252).
+    const std::string& SearchText() const { return m_searchText; }
 
     // ---- Export and text dump
+    // The export of the chosen fields, and the plain dump of every field.
+
     // Both leave the roster as it is.
     SaveResult Export(const std::string& path) const;
+    SaveResult TextDump(const std::string& path) const { return m_roster.WriteTextDump(path); }
 
     // The state, as the document always kept it. Read by the commands above
     // and by tests; the view reads it through the functions above.
@@ -217,6 +232,7 @@ private:
     void FollowEditAfterReload();
 
     std::string m_title;
+    std::string m_searchText;
     bool m_workFileClaimed = false;  // this untitled roster has written its working file
     bool m_entryAdding = false;      // while m_editing: adding (else editing)
     CharacterRecord m_entryOriginal;  // the character as it was when Edit began

@@ -71,7 +71,7 @@ void CBRAXView::OnTextDump() {
     wxString folder = DesktopFolder();
     if (folder.empty() || !wxFileName::DirExists(folder)) folder = wxGetHomeDir();
     const wxString path = wxFileName(folder, txt::kTextDumpFileName).GetFullPath();
-    if (roster().WriteTextDump(ToFsPath(path)) != SaveResult::Ok) {
+    if (m_model->TextDump(ToFsPath(path)) != SaveResult::Ok) {
         TvkrMessageBox(wxString::Format(txt::kTextDumpFailedFormat, ShortenForMessage(path)),
                        txt::kTextDumpFailedCaption, wxOK | wxICON_ERROR, this);
     }

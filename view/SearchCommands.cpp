@@ -6,31 +6,18 @@
 #include <wx/textctrl.h>
 
 #include "CharacterListBox.h"
-#include "Roster.h"
 #include "Texts.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "dialogs/documentedStories.h"
 
 void CBRAXView::OnSearchByChange() {
-    Roster& r = roster();
-    const std::string text = GetSearchText();
     const int mode = m_searchBy->GetSelection() == wxNOT_FOUND ? kSearchLastName : m_searchBy->GetSelection();
-    m_model->SetSearchMode(mode);
-    if (mode != kSearchStory) {
-        m_model->RebuildByDisplayMode();
-        SetSearchText(std::string());
-    } else if (text.empty() || text == "n/a") {
-        r.BuildLastFirst();
+    const FormModel::SearchOutcome outcome = m_model->ChangeSearchBy(mode, GetSearchText());
+    if (mode != kSearchStory) SetSearchText(std::string());
+    if (outcome == FormModel::SearchOutcome::ChooseStory) {
         OnDocumentedStories();
         return;  // the chooser has filled the list, or reset it
-    } else {
-        r.FilterByStory(text, m_model->SeveralStories());
-        if (r.DisplayList().empty()) {
-            r.BuildLastFirst();
-            OnDocumentedStories();
-            return;
-        }
     }
     FillCharacterList();
     if (m_characterList->LineCount() > 0) ShowSelectedCharacter();
@@ -54,7 +41,7 @@ void CBRAXView::OnSearchTextChange() {
         OnReset();
         if (m_characterList->LineCount() > 0) return;  // the first is shown
     } else {
-        roster().SearchByName(text);
+        m_model->SearchByName(text);
         FillCharacterList();
     }
     // The list repaints itself; the fields show the first line's character.
@@ -68,11 +55,10 @@ void CBRAXView::OnReset() {
 }
 
 void CBRAXView::ListEveryone() {
-    m_model->SetSearchMode(kSearchLastName);
+    m_model->ListEveryone();
     SetSearchText(std::string());
     // Selecting in the one-line list lays it out again: only when it changes.
     if (m_searchBy->GetSelection() != kSearchLastName) SelectSearchBy(kSearchLastName);
-    roster().BuildLastFirst();
     FillCharacterList();
 }
 
