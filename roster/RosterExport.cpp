@@ -54,13 +54,15 @@ SaveResult Write(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-SaveResult WriteExport(const Roster& roster, const ExportFlags& flags, const std::string& path) {
+std::string TextExportBytes(const Roster& roster, const ExportFlags& flags, const std::vector<size_t>* only,
+                            const std::string& heading) {
     std::string out;
     Line(out, kSeparator);
-    Line(out, path);
+    Line(out, heading);
     Line(out, kSeparator);
     Line(out, "");
-    for (const RecordRef r : roster.Records()) {
+    const RecordList records = roster.Records();
+    auto write = [&](const RecordRef r) {
         if (flags[kNameFlag]) Line(out, NameLine(r));
         for (const Block& b : kBlocks) {
             if (!flags[b.flag]) continue;
@@ -74,8 +76,24 @@ SaveResult WriteExport(const Roster& roster, const ExportFlags& flags, const std
         Line(out, "");
         Line(out, kSeparator);
         Line(out, "");
+    };
+    if (!only) {
+        for (const RecordRef r : records) write(r);
+    } else {
+        for (const size_t i : *only) {
+            if (i < records.size()) write(records[i]);
+        }
     }
-    return Write(path, out);
+    return out;
+}
+
+SaveResult WriteExport(const Roster& roster, const ExportFlags& flags, const std::vector<size_t>* only,
+                       const std::string& path) {
+    return Write(path, TextExportBytes(roster, flags, only, path));
+}
+
+SaveResult WriteExport(const Roster& roster, const ExportFlags& flags, const std::string& path) {
+    return WriteExport(roster, flags, nullptr, path);
 }
 
 SaveResult Roster::WriteTextDump(const std::string& path) const {
