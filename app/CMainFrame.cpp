@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/accel.h>
 #include <wx/display.h>
@@ -29,6 +30,44 @@ namespace {
 constexpr int kInitialWidth = 650;
 constexpr int kInitialHeight = 700;
 
+// The keys of the commands. The first key of a command that has a menu item
+// is the one its item shows; the others are alternatives the help lists.
+constexpr struct {
+    int flags;
+    int key;
+    int command;
+} kKeys[] = {
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},
+    {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', ID_FILE_SAVE_AS},
+    {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
+    {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
+    // Redo as this desktop's programs offer it.
+    {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
+    {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'C', ID_EDIT_COPY},
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
+    {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
+    {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_NORMAL, WXK_F1, ID_HELP_CONTENTS},
+    // The form has no panes: these reach no handler and change nothing.
+    {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+    {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+};
+
+// An item's label with the key that runs its command, as the menu shows it.
+// GTK runs a menu key only when the focused control and the frame's table
+// have not, so a key shown here acts once.
+wxString ItemLabel(int command, const char* text) {
+    for (const auto& k : kKeys)
+        if (k.command == command) return wxString(text) + '\t' + wxAcceleratorEntry(k.flags, k.key).ToRawString();
+    return text;
+}
+
 // One menu entry: a command, or a separator where id is 0.
 struct MenuEntry {
     int id;
@@ -43,7 +82,7 @@ wxMenu* MakeMenu(std::initializer_list<MenuEntry> entries) {
         if (e.id == 0)
             menu->AppendSeparator();
         else
-            menu->Append(e.id, e.text, e.prompt ? e.prompt : "");
+            menu->Append(e.id, ItemLabel(e.id, e.text), e.prompt ? e.prompt : "");
     }
     return menu;
 }
@@ -97,26 +136,9 @@ wxMenuBar* MakeMainMenu() {
 }
 
 wxAcceleratorTable MakeAccelerators() {
-    wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', ID_FILE_NEW},
-        {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-        {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
-        {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
-        {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
-        // Redo as this desktop's programs offer it.
-        {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
-        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_EDIT_REDO},
-        {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
-        {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
-        {wxACCEL_CTRL, 'C', ID_EDIT_COPY},
-        {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
-        {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
-        {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
-        // The form has no panes: these reach no handler and change nothing.
-        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
-        {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
-    };
-    return wxAcceleratorTable(WXSIZEOF(entries), entries);
+    std::vector<wxAcceleratorEntry> entries;
+    for (const auto& k : kKeys) entries.emplace_back(k.flags, k.key, k.command);
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
 
 // The lock-key panes after the message pane, in pane order.

@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/persist/toplevel.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "CMainFrame.h"
 #include "RecentFiles.h"
@@ -55,7 +56,7 @@ void CMainFrame::CreateToolBarTools() {
             m_toolBar->AddSeparator();
             continue;
         }
-        wxString label(tool.label);
+        wxString label = wxStripMenuCodes(tool.label, wxStrip_Mnemonics);
         label.Replace("...", "");
         m_toolBar->AddTool(tool.id, label, ToolIcon(tool.icons), tool.prompt, wxITEM_NORMAL);
         m_toolBar->SetToolLongHelp(tool.id, tool.prompt);

@@ -101,27 +101,27 @@ inline constexpr char kMenuEdit[] = "&Edit";
 inline constexpr char kMenuSecurity[] = "Se&curity";
 inline constexpr char kMenuSearch[] = "&Search";
 inline constexpr char kMenuHelp[] = "&Help";
-inline constexpr char kMenuWebSearch[] = "Web Search";
-inline constexpr char kItemNew[] = "New";
-inline constexpr char kItemOpen[] = "Open...";
-inline constexpr char kItemSave[] = "Save...";
-inline constexpr char kItemSaveAs[] = "Save As...";
-inline constexpr char kItemExport[] = "Export...";
+inline constexpr char kMenuWebSearch[] = "&Web Search";
+inline constexpr char kItemNew[] = "&New";
+inline constexpr char kItemOpen[] = "&Open...";
+inline constexpr char kItemSave[] = "&Save...";
+inline constexpr char kItemSaveAs[] = "Save &As...";
+inline constexpr char kItemExport[] = "&Export...";
 inline constexpr char kItemExit[] = "E&xit";
-inline constexpr char kItemUndo[] = "Undo";
-inline constexpr char kItemRedo[] = "Redo";
-inline constexpr char kItemCut[] = "Cut";
-inline constexpr char kItemCopy[] = "Copy";
-inline constexpr char kItemPaste[] = "Paste";
-inline constexpr char kItemLockFile[] = "Lock File...";
-inline constexpr char kItemUnlockFile[] = "Unlock File...";
-inline constexpr char kItemDocumentedStories[] = "Documented Stories";
-inline constexpr char kItemWikipedia[] = "Wikipedia...";
-inline constexpr char kItemGoogle[] = "Google...";
-inline constexpr char kItemDictionary[] = "Dictionary...";
-inline constexpr char kItemThesaurus[] = "Thesaurus...";
-inline constexpr char kItemHelp[] = "Help...";
-inline constexpr char kItemCheckUpdates[] = "Check for Updates...";
+inline constexpr char kItemUndo[] = "&Undo";
+inline constexpr char kItemRedo[] = "&Redo";
+inline constexpr char kItemCut[] = "Cu&t";
+inline constexpr char kItemCopy[] = "&Copy";
+inline constexpr char kItemPaste[] = "&Paste";
+inline constexpr char kItemLockFile[] = "&Lock File...";
+inline constexpr char kItemUnlockFile[] = "&Unlock File...";
+inline constexpr char kItemDocumentedStories[] = "&Documented Stories";
+inline constexpr char kItemWikipedia[] = "&Wikipedia...";
+inline constexpr char kItemGoogle[] = "&Google...";
+inline constexpr char kItemDictionary[] = "&Dictionary...";
+inline constexpr char kItemThesaurus[] = "&Thesaurus...";
+inline constexpr char kItemHelp[] = "&Help...";
+inline constexpr char kItemCheckUpdates[] = "Check for &Updates...";
 inline constexpr char kItemAbout[] = "&About TVKR...";
 
 // Status-bar prompts
@@ -232,7 +232,7 @@ inline constexpr char kTryAgainButton[] = "Try Again";
 inline constexpr char kExitAnywayButton[] = "Exit Without Saving";
 
 // The command that opens the newest backup of the current roster.
-inline constexpr char kItemOpenBackup[] = "Open Latest Backup";
+inline constexpr char kItemOpenBackup[] = "Open Latest &Backup";
 inline constexpr char kPromptOpenBackup[] =
     "Open the newest copy kept of this character file before it was changed (read-only)";
 // %s is the file name.
@@ -342,10 +342,10 @@ namespace txt {
 
 // The Tools menu, where the author message sends the user.
 inline constexpr char kMenuTools[] = "&Tools";
-inline constexpr char kItemAuthorEditMode[] = "Author Edit Mode...";
-inline constexpr char kItemAuthorIdSetup[] = "Author ID Setup...";
-inline constexpr char kItemMemberIdList[] = "Member ID List...";
-inline constexpr char kItemTextDump[] = "Text Dump to Desktop";
+inline constexpr char kItemAuthorEditMode[] = "&Author Edit Mode...";
+inline constexpr char kItemAuthorIdSetup[] = "Author &ID Setup...";
+inline constexpr char kItemMemberIdList[] = "&Member ID List...";
+inline constexpr char kItemTextDump[] = "&Text Dump to Desktop";
 inline constexpr char kPromptAuthorIdSetup[] = "QMN Author ID setup";
 inline constexpr char kPromptMemberIdList[] = "Displays all characters and their ID numbers";
 inline constexpr char kPromptTextDump[] =

@@ -190,6 +190,9 @@ private:
     void OnSearchByWheel(wxMouseEvent& event);
     void StepSearchBy(int step);
     void OnCharacterListKey(wxKeyEvent& event);
+    // Esc while adding or editing: back to viewing, as Back, after asking
+    // about typed text.
+    void OnEscapeKey(wxKeyEvent& event);
 
     // Placement: each control's place on the template and how it follows the
     // window when it grows (view/FormPlacement.cpp).

@@ -133,6 +133,15 @@ bool CBRAXView::ResolvePendingEntry() {
     return false;
 }
 
+// Anywhere else Esc goes on to do what it always did.
+void CBRAXView::OnEscapeKey(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || !m_model->Editing()) {
+        event.Skip();
+        return;
+    }
+    ResolvePendingEntry();
+}
+
 void CBRAXView::OnDeleteButton() {
     const int sel = m_characterList->GetSelection();
     if (roster().RecordCount() > 0 && sel != wxNOT_FOUND) {

@@ -99,42 +99,42 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
     }
     const wxString expected = wxString::Format(
         "&File\n"
-        "  %d New\n"
-        "  %d Open...\n"
-        "  %d Save...\n"
-        "  %d Save As...\n"
-        "  %d Export...\n"
+        "  %d &New\tCtrl+N\n"
+        "  %d &Open...\tCtrl+O\n"
+        "  %d &Save...\tCtrl+S\n"
+        "  %d Save &As...\tCtrl+Shift+S\n"
+        "  %d &Export...\n"
         "  -\n"
-        "  %d Open Latest Backup\n"
+        "  %d Open Latest &Backup\n"
         "  -\n"
-        "  %d E&xit\n"
+        "  %d E&xit\tCtrl+Q\n"
         "&Edit\n"
-        "  %d Undo\n"
-        "  %d Redo\n"
+        "  %d &Undo\tCtrl+Z\n"
+        "  %d &Redo\tCtrl+Y\n"
         "  -\n"
-        "  %d Cut\n"
-        "  %d Copy\n"
-        "  %d Paste\n"
+        "  %d Cu&t\tCtrl+X\n"
+        "  %d &Copy\tCtrl+C\n"
+        "  %d &Paste\tCtrl+V\n"
         "Se&curity\n"
-        "  %d Lock File...\n"
-        "  %d Unlock File...\n"
+        "  %d &Lock File...\n"
+        "  %d &Unlock File...\n"
         "&Search\n"
-        "  %d Documented Stories\n"
-        "  Web Search >\n"
-        "    %d Wikipedia...\n"
-        "    %d Google...\n"
-        "    %d Dictionary...\n"
-        "    %d Thesaurus...\n"
+        "  %d &Documented Stories\n"
+        "  &Web Search >\n"
+        "    %d &Wikipedia...\n"
+        "    %d &Google...\n"
+        "    %d &Dictionary...\n"
+        "    %d &Thesaurus...\n"
         "&Tools\n"
-        "  %d Author Edit Mode...\n"
-        "  %d Author ID Setup...\n"
-        "  %d Member ID List...\n"
+        "  %d &Author Edit Mode...\n"
+        "  %d Author &ID Setup...\n"
+        "  %d &Member ID List...\n"
         "  -\n"
-        "  %d Text Dump to Desktop\n"
+        "  %d &Text Dump to Desktop\n"
         "&Help\n"
-        "  %d Help...\n"
+        "  %d &Help...\tF1\n"
         "  -\n"
-        "  %d Check for Updates...\n"
+        "  %d Check for &Updates...\n"
         "  -\n"
         "  %d &About TVKR...\n",
         ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_OPEN_BACKUP, ID_APP_EXIT,  //
@@ -162,7 +162,9 @@ TEST_F(MainFrameTest, AcceleratorsMapKeysToCommands) {
         {wxMOD_SHIFT, WXK_INSERT, ID_EDIT_PASTE},  {wxMOD_NONE, WXK_F6, ID_NEXT_PANE},
         {wxMOD_SHIFT, WXK_F6, ID_PREV_PANE},
         // Plain typing and keys the table does not name stay with the fields.
-        {wxMOD_NONE, 'N', -1},                     {wxMOD_CONTROL, 'Q', -1},
+        {wxMOD_CONTROL, 'Q', ID_APP_EXIT},         {wxMOD_NONE, WXK_F1, ID_HELP_CONTENTS},
+        {wxMOD_CONTROL | wxMOD_SHIFT, 'S', ID_FILE_SAVE_AS},
+        {wxMOD_NONE, 'N', -1},                     {wxMOD_NONE, WXK_ESCAPE, -1},
         {wxMOD_NONE, WXK_DELETE, -1},              {wxMOD_NONE, WXK_BACK, -1},
     };
     const wxAcceleratorTable* table = Frame().GetAcceleratorTable();
