@@ -475,6 +475,27 @@ bool FormModel::CommitEdit(CharacterRecord record, FormUi& ui) {
     return true;
 }
 
+FormModel::WriteOutcome FormModel::Import(const std::vector<CharacterRecord>& records, FormUi& ui) {
+    if (m_readOnly) {
+        ui.Tell(FormNote::ReadOnlySave);
+        return WriteOutcome::Failed;
+    }
+    const size_t before = m_roster.RecordCount();
+    const bool armed = m_saveArmed;
+    for (CharacterRecord record : records) {
+        record.SetNumber(static_cast<int32_t>(m_roster.RecordCount() + 1));
+        record.SetId(m_roster.m_identity.NextId());
+        m_roster.AppendRecord(record);
+    }
+    const WriteOutcome outcome = Write(ui);
+    if (outcome == WriteOutcome::Failed) {
+        m_roster.TruncateRecords(before);
+        m_saveArmed = armed;  // the file lags behind memory no more than it did
+    }
+    if (outcome == WriteOutcome::Written) m_roster.AdoptWrittenFile();
+    return outcome;
+}
+
 FormModel::DeleteOutcome FormModel::Delete(int32_t number, const std::string& line, FormUi& ui) {
     const bool valid = number >= 1 && static_cast<size_t>(number) <= m_roster.RecordCount();
     if (!valid || !ui.ConfirmDelete(line)) return DeleteOutcome::NotDeleted;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Backups.h"
 #include "FileClaim.h"
@@ -152,6 +153,11 @@ public:
     enum class DeleteOutcome { Deleted, NotDeleted, Reloaded };
     DeleteOutcome Delete(int32_t number, const std::string& line, FormUi& ui);
     bool IsAdding() const { return m_entryAdding; }
+
+    // Adds `records` (numbered and given IDs as Add gives them) in one
+    // write. Written: all were added. Anything else: none was (a failed or
+    // refused write takes them out again; a reload shows the file as it is).
+    WriteOutcome Import(const std::vector<CharacterRecord>& records, FormUi& ui);
 
     // ---- Lock and unlock
     // Both write the file; false when nothing changed (cancelled, refused,

@@ -127,6 +127,13 @@ void Roster::ClearRecords() {
     AllChanged();
 }
 
+void Roster::TruncateRecords(size_t count) {
+    if (count >= m_records.size()) return;
+    while (m_records.size() > count) m_records.Erase(m_records.size() - 1);
+    m_names.Invalidate();
+    AllChanged();
+}
+
 void Roster::SetFilePath(const std::string& path) {
     m_path = path;
     m_diskStamp = fileio::FileStamp();

@@ -76,6 +76,9 @@ public:
     // m_displayMode. The result is that of the write.
     SaveResult RemoveRecord(size_t index);
     void ClearRecords();
+    // Drops the records from position `count` on, without writing: undoes
+    // appends whose write failed.
+    void TruncateRecords(size_t count);
     // Points the roster at `path`, which it has not read or written yet.
     void SetFilePath(const std::string& path);
     // Points the roster back at a path it knew, with the stamp it had there

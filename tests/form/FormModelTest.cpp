@@ -400,4 +400,24 @@ TEST_F(FormModelTest, UntitledRostersKeepEarlierWorkingFiles) {
     EXPECT_EQ(ReadFile(File("save.tvkr")), Bytes({Char("Ann")}));
 }
 
+// An import adds every character in one write, or none of them.
+TEST_F(FormModelTest, ImportAddsAllInOneWriteOrNothing) {
+    WriteFile(File("r.tvkr"), Bytes({Char("Ann")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    EXPECT_EQ(model->Import({Char("Bo"), Char("Cy")}, ui), FormModel::WriteOutcome::Written);
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Ann"), Char("Bo"), Char("Cy")}));
+    EXPECT_EQ(model->GetRoster().GetRecord(2).GetNumber(), 3);
+
+    // The file changed meanwhile and the user cancels: nothing is added.
+    usleep(20000);
+    WriteFile(File("r.tvkr"), Bytes({Char("Zed")}));
+    ui.script = {{"changed", static_cast<int>(FormUi::Changed::Cancel)}};
+    EXPECT_EQ(model->Import({Char("Dee")}, ui), FormModel::WriteOutcome::Failed);
+    EXPECT_EQ(model->GetRoster().RecordCount(), 3u);
+    EXPECT_FALSE(model->SaveArmed());
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Zed")}));
+}
+
 }  // namespace
