@@ -158,7 +158,8 @@ private:
     // Reading
     // The name of the file at `path`, for messages.
     static wxString FileNameOf(const std::string& path);
-    bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path);
+    bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path,
+                       const wxString& name = wxString());
     // Shows a roster the model has just opened.
     void ShowOpened();
     void TellIfDamaged();
@@ -250,6 +251,7 @@ private:
 
     // ---- Export, Edit, Tools and Help commands
     bool ChooseExportFile(wxString& path);
+    wxString ExportFileName() const;
     bool ConfirmReplaceAddedName(const wxString& path);
     void AttachFieldHistories();
     void ResetHistory(wxTextCtrl* field);

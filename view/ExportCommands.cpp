@@ -45,16 +45,27 @@ void CBRAXView::OnFileExport() {
     }
 }
 
-// The save dialog of the export. The name chosen always ends in ".txt": it is
-// added to a name without it, also after another extension.
+// The save dialog of the export, proposing the roster's name with ".txt"
+// for its extension. The name chosen always ends in ".txt": it is added to a
+// name without it, also after another extension.
 bool CBRAXView::ChooseExportFile(wxString& path) {
-    if (!RunFileDialog(txt::kExportDialogTitle, txt::kExportFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path))
+    if (!RunFileDialog(txt::kExportDialogTitle, txt::kExportFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path,
+                       ExportFileName()))
         return false;
     const wxString ext(txt::kExportExtension);
     if (path.Lower().EndsWith(ext)) return true;
     path += ext;
     m_model->SetFileNameBuffer(ToFsPath(path));
     return ConfirmReplaceAddedName(path);
+}
+
+// Never the roster's own name: the dialog would offer to replace the roster.
+wxString CBRAXView::ExportFileName() const {
+    const wxString ext(txt::kExportExtension);
+    if (!m_model->HasFile()) return txt::kUntitled + ext;
+    const wxFileName roster(FromFsPath(m_model->GetRoster().GetFilePath()));
+    const wxString name = roster.GetName() + ext;
+    return name == roster.GetFullName() ? name + ext : name;
 }
 
 // The dialog asked about replacing the name as typed; the file written is

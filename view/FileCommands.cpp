@@ -15,10 +15,13 @@ wxString CBRAXView::FileNameOf(const std::string& path) { return wxFileName(From
 
 // Runs a file dialog that starts with the path last chosen in any of the
 // program's file dialogs (the shared file name), and remembers the path
-// chosen; false on Cancel.
-bool CBRAXView::RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path) {
+// chosen; false on Cancel. A `name` proposes that name in the shared path's
+// folder instead of the shared name.
+bool CBRAXView::RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path,
+                              const wxString& name) {
     const wxFileName proposed(FromFsPath(m_model->FileNameBuffer()));
-    wxFileDialog dialog(this, title, proposed.GetPath(), proposed.GetFullName(), filter, style);
+    wxFileDialog dialog(this, title, proposed.GetPath(), name.empty() ? proposed.GetFullName() : name, filter,
+                        style);
     dialog.SetFilterIndex(0);
     if (dialog.ShowModal() != wxID_OK) return false;
     // GTK answers GetPath() only for a dialog that was really shown; the

@@ -159,13 +159,49 @@ TEST_F(ExportTest, FileDialogsStartWithTheLastPathChosen) {
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_EXPORT), wxExpectModal<ExportingOptions>(),
                   ExpectDialog<wxFileDialog>(proposed, wxID_CANCEL));
     EXPECT_EQ(folder, m_cwd->Path());
-    EXPECT_EQ(name, "three.tvkr");
+    EXPECT_EQ(name, "three.txt");
 
     ASSERT_TRUE(wxMkdir(TempFile("out")));
     Export(wxExpectModal<ExportingOptions>(), TempFile("out/list"));
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_OPEN), ExpectDialog<wxFileDialog>(proposed, wxID_CANCEL));
     EXPECT_EQ(folder, TempFile("out"));
     EXPECT_EQ(name, "list.txt");
+}
+
+// The export's dialog proposes the roster's name as a text file, in the
+// folder last chosen; the other dialogs keep proposing the name last chosen.
+TEST_F(ExportTest, ProposesTheRosterNameAsATextFile) {
+    wxString folder, name;
+    auto proposed = [&](wxFileDialog& dialog) {
+        folder = dialog.GetDirectory();
+        name = dialog.GetFilename();
+    };
+    auto proposedByExport = [&] {
+        wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_EXPORT), wxExpectModal<ExportingOptions>(),
+                      ExpectDialog<wxFileDialog>(proposed, wxID_CANCEL));
+        return name;
+    };
+    EXPECT_EQ(proposedByExport(), "Untitled.txt");
+
+    const struct {
+        const char* roster;
+        const char* proposed;
+    } cases[] = {{"Sample.tvkr", "Sample.txt"},
+                 {"no extension", "no extension.txt"},
+                 {"two.dots.tvkr", "two.dots.txt"},
+                 {"list.txt", "list.txt.txt"}};  // never the roster itself
+    for (const auto& c : cases) {
+        OpenFile(c.roster, RosterBytes(kThree));
+        EXPECT_EQ(proposedByExport(), c.proposed) << c.roster;
+        EXPECT_EQ(folder, m_cwd->Path());
+    }
+
+    ASSERT_TRUE(wxMkdir(TempFile("out")));
+    Export(wxExpectModal<ExportingOptions>(), TempFile("out/mine"));
+    EXPECT_EQ(proposedByExport(), "list.txt.txt");
+    EXPECT_EQ(folder, TempFile("out"));
+    wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_SAVE_AS), ExpectDialog<wxFileDialog>(proposed, wxID_CANCEL));
+    EXPECT_EQ(name, "mine.txt");
 }
 
 // An untitled roster is offered Save As first, as Save would; the export
