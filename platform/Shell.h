@@ -6,7 +6,9 @@
 // The desktop's services: default browser, default application, the user's
 // desktop folder. No command line is ever built from these arguments.
 
-// The user's desktop folder (XDG); it is not created.
+// The user's desktop folder: the one the desktop's settings (user-dirs.dirs)
+// name, else ~/Desktop where it exists, else the home folder. It is not
+// created.
 wxString DesktopFolder();
 
 // Opens `url` in the default browser. False when no browser could be started.

@@ -312,6 +312,36 @@ TEST_F(TextDumpTest, HomeFolderWhereThereIsNoDesktop) {
     EXPECT_FALSE(wxDirExists(Desktop()));
 }
 
+// Where the settings name no desktop, the desktop is ~/Desktop if it is
+// there; a desktop the settings name (the home folder too) comes first.
+TEST_F(TextDumpTest, DesktopWhereTheSettingsNameNone) {
+    const wxString settings = TempFile("home/.config/user-dirs.dirs");
+    const wxString xdgDesktop = TempFile("home/Desktop");
+    const struct {
+        const char* settings;  // nullptr: no settings file
+        bool desktopExists;
+        wxString folder;
+    } cases[] = {
+        {nullptr, true, xdgDesktop},
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", true, xdgDesktop},
+        {"# XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", true, xdgDesktop},
+        {nullptr, false, TempFile("home")},
+        {"XDG_DESKTOP_DIR=\"$HOME/\"\n", true, TempFile("home")},
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n  XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"", true, Desktop()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings");
+        wxRemoveFile(settings);
+        if (c.settings) WriteBytes(settings, c.settings);
+        for (const wxString& folder : {Desktop(), xdgDesktop, TempFile("home")})
+            wxRemoveFile(folder + "/TovikFileTextDump.txt");
+        if (c.desktopExists != wxDirExists(xdgDesktop))
+            ASSERT_TRUE(c.desktopExists ? wxMkdir(xdgDesktop) : wxRmdir(xdgDesktop));
+        Dump();
+        EXPECT_EQ(ReadBytes(c.folder + "/TovikFileTextDump.txt"), "0\r\n");
+    }
+}
+
 TEST_F(TextDumpTest, FailureIsTold) {
     const wxString dump = Desktop() + "/TovikFileTextDump.txt";
     ASSERT_TRUE(wxMkdir(dump));
