@@ -260,6 +260,7 @@ private:
     bool CanEdit(int command);
     void ApplyHistory(wxTextCtrl* field, const FieldHistory::Change& change);
     void EditAsOneStep(wxTextCtrl* field, const std::function<void()>& edit);
+    void PasteInto(wxTextCtrl* field);
     void RunEditCommand(int command);
 
     void OnFileExport(wxCommandEvent&) { OnFileExport(); }

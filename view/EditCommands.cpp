@@ -3,10 +3,12 @@
 // each field and the search box.
 #include "CBRAXView.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include <wx/arrstr.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -36,17 +38,40 @@ wxMenu* MakeContextMenu() {
     return menu;
 }
 
-// A one-line field takes pasted text up to its first line break, as a
-// one-line edit does; Notes take every line, with the bare line breaks its
-// text has.
-wxString ForField(const wxTextCtrl& field, wxString text) {
-    if (field.IsMultiLine()) {
-        text.Replace("\r\n", "\n");
-        text.Replace("\r", "\n");
-        return text;
+// Every line of `text`, joined by a blank: a one-line field cannot hold a
+// line break, and the roster would drop it unseen. Empty lines add nothing.
+wxString JoinedLines(wxString text) {
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    wxString joined;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        if (line.empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += line;
     }
-    const size_t end = text.find_first_of("\r\n");
-    return end == wxString::npos ? text : text.substr(0, end);
+    return joined;
+}
+
+bool HasLineBreak(const wxString& text) { return text.find_first_of("\r\n") != wxString::npos; }
+
+// Notes take every line of pasted text, with the bare line breaks their text
+// has; a one-line field takes the lines joined.
+wxString ForField(const wxTextCtrl& field, wxString text) {
+    if (!field.IsMultiLine()) return JoinedLines(text);
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    return text;
+}
+
+// A drop or a middle-click paste puts text in without asking: line breaks
+// it brought into a one-line field are joined as a paste joins them.
+void JoinLinesOf(wxTextCtrl& field) {
+    if (field.IsMultiLine()) return;
+    const wxString text = field.GetValue();
+    if (!HasLineBreak(text)) return;
+    const long caret = JoinedLines(text.Left(field.GetInsertionPoint())).length();
+    field.ChangeValue(JoinedLines(text));
+    field.SetInsertionPoint(std::min(caret, field.GetLastPosition()));
 }
 
 }  // namespace
@@ -62,9 +87,13 @@ void CBRAXView::AttachFieldHistories() {
         wxTextCtrl* field = i == kSearchHistory ? m_searchText : m_fields[i];
         m_history[i].Reset(field->GetValue());
         field->Bind(wxEVT_TEXT, [this, field, i](wxCommandEvent& event) {
+            JoinLinesOf(*field);
             if (!m_applyingHistory) m_history[i].Record(field->GetValue());
             event.Skip();
         });
+        // The control's own paste (its key bindings and menu) pastes as
+        // Edit > Paste does.
+        field->Bind(wxEVT_TEXT_PASTE, [this, field](wxClipboardTextEvent&) { PasteInto(field); });
     }
     // Whether Paste can act depends on another program's clipboard: asked
     // when the window comes to the front and when a menu opens; the menus
@@ -160,9 +189,10 @@ void CBRAXView::OnEditCut() {
     EditAsOneStep(field, [&] { field->Remove(from, to); });
 }
 
+void CBRAXView::OnEditPaste() { PasteInto(FocusedText()); }
+
 // Plain text only: the clipboard's formatting never reaches a field.
-void CBRAXView::OnEditPaste() {
-    wxTextCtrl* field = FocusedText();
+void CBRAXView::PasteInto(wxTextCtrl* field) {
     if (!field || !field->IsEditable()) return;
     const wxString text = ForField(*field, ClipboardText());
     if (text.empty()) return;

@@ -198,19 +198,19 @@ TEST_F(EditCommandsTest, UndoAndRedoStepByStepInAOneLineField) {
 
     Type(IDC_FIRST_NAME, "Ann");
     ASSERT_TRUE(SetClipboardText(" Lee\nsecond line"));
-    Menu(ID_EDIT_PASTE);  // a one-line field takes the first line
-    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee");
+    Menu(ID_EDIT_PASTE);  // a one-line field takes both lines, joined by a blank
+    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee second line");
     Type(IDC_FIRST_NAME, "!");
     Field(IDC_FIRST_NAME)->SetSelection(0, 4);
     Context(Field(IDC_LAST_NAME), ID_EDIT_CUT);  // over another field: acts on the focused one
-    EXPECT_EQ(Text(IDC_FIRST_NAME), "Lee!");
+    EXPECT_EQ(Text(IDC_FIRST_NAME), "Lee second line!");
     EXPECT_EQ(ClipboardText(), "Ann ");
 
     Menu(ID_EDIT_UNDO);
-    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee!");
+    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee second line!");
     EXPECT_EQ(Field(IDC_FIRST_NAME)->GetStringSelection(), "Ann ");
     Key('Z', wxMOD_CONTROL);
-    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee");
+    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee second line");
     Context(List(), ID_EDIT_UNDO);
     EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann");
     Key(WXK_BACK, wxMOD_ALT);
@@ -220,14 +220,80 @@ TEST_F(EditCommandsTest, UndoAndRedoStepByStepInAOneLineField) {
     Key('Y', wxMOD_CONTROL);
     EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann");
     Key('Z', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee");
+    EXPECT_EQ(Text(IDC_FIRST_NAME), "Ann Lee second line");
     Menu(ID_EDIT_REDO);
     Context(Field(IDC_FIRST_NAME), ID_EDIT_REDO);
-    EXPECT_EQ(Text(IDC_FIRST_NAME), "Lee!");
+    EXPECT_EQ(Text(IDC_FIRST_NAME), "Lee second line!");
     EXPECT_FALSE(IsMenuItemEnabled(Frame(), ID_EDIT_REDO));
 
     Click(IDC_ADD_BUTTON);
-    EXPECT_NE(ReadBytes(TempFile("three.tvkr")).find(Scramble("Lee!") + "\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(TempFile("three.tvkr")).find(Scramble("Lee second line!") + "\r\n"), std::string::npos);
+}
+
+// Several lines pasted into a one-line field arrive joined by blanks, by the
+// Edit menu and by the field's own paste alike; Notes keep the lines.
+TEST_F(EditCommandsTest, PastedLinesAreJoinedInAOneLineField) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    Click(IDC_ADD_BUTTON);
+    const struct {
+        const char* clipboard;
+        const char* oneLine;
+        const char* notes;
+    } cases[] = {
+        {"Ann\nLee", "Ann Lee", "Ann\nLee"},
+        {"Ann\r\nLee\rVale", "Ann Lee Vale", "Ann\nLee\nVale"},
+        {"Ann\n\n\nLee\n", "Ann Lee", "Ann\n\n\nLee\n"},
+        {"\r\nAnn  Lee\r\n", "Ann  Lee", "\nAnn  Lee\n"},
+        {"Ann", "Ann", "Ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        ASSERT_TRUE(SetClipboardText(c.clipboard));
+        for (int id : {IDC_FIRST_NAME, IDC_NOTES}) {
+            const wxString expected = id == IDC_NOTES ? c.notes : c.oneLine;
+            Focus(id);
+            Field(id)->ChangeValue("");
+            Menu(ID_EDIT_PASTE);
+            EXPECT_EQ(Text(id), expected) << "Edit > Paste";
+            Field(id)->ChangeValue("");
+            Field(id)->Paste();  // the control's own paste
+            EXPECT_EQ(Text(id), expected) << "the field's paste";
+        }
+    }
+    // A middle click pastes the selection itself, as does a drop: the lines
+    // are joined all the same, and the field keeps typing after them.
+    Focus(IDC_NICK_NAME);
+    Field(IDC_NICK_NAME)->ChangeValue("Ann ");
+    Field(IDC_NICK_NAME)->SetInsertionPointEnd();
+    wxTheClipboard->UsePrimarySelection(true);
+    {
+        wxClipboardLocker lock;
+        ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject("Lee\nVale\n")));
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    const wxRect nick = Field(IDC_NICK_NAME)->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(nick.GetRight() - 10, nick.y + nick.height / 2));  // after the text
+    mouse.MouseClick(wxMOUSE_BTN_MIDDLE);
+    EXPECT_TRUE(WaitUntil([this] { return Text(IDC_NICK_NAME) != "Ann "; }));
+    EXPECT_EQ(Text(IDC_NICK_NAME), "Ann Lee Vale");
+    Type(IDC_NICK_NAME, "!");
+    EXPECT_EQ(Text(IDC_NICK_NAME), "Ann Lee Vale!");
+
+    // One step for Undo, as any paste.
+    Focus(IDC_LAST_NAME);
+    ASSERT_TRUE(SetClipboardText("Lee\nVale"));
+    Field(IDC_LAST_NAME)->Paste();
+    Menu(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(IDC_LAST_NAME), "");
+
+    Field(IDC_FIRST_NAME)->ChangeValue("");
+    Field(IDC_NOTES)->ChangeValue("");
+    ASSERT_TRUE(SetClipboardText("Ann\nLee"));
+    Focus(IDC_FIRST_NAME);
+    Menu(ID_EDIT_PASTE);
+    Click(IDC_ADD_BUTTON);
+    EXPECT_EQ(Doc().m_roster.GetRecord(3).GetFirstName(), "Ann Lee");
 }
 
 // The keys reach the Edit commands before the field's own key bindings: a
