@@ -179,6 +179,8 @@ void CMainFrame::ForgetFile(const wxString& path) {
     if (RecentFiles* recent = InstalledRecentFiles()) recent->Remove(path);
 }
 
+void CMainFrame::ShowStatus(const wxString& text) { SetStatusText(text, kPaneMessage); }
+
 void CMainFrame::CreateMenuAndAccelerators() {
     SetMenuBar(MakeMainMenu());
     SetAcceleratorTable(MakeAccelerators());

@@ -30,6 +30,8 @@ public:
     // The recent-file list.
     void RememberFile(const wxString& path) override;
     void ForgetFile(const wxString& path) override;
+    // The message pane of the status bar.
+    void ShowStatus(const wxString& text) override;
     // Shows "CAP", "NUM" and "SCRL" while the lock is on, nothing while off.
     void UpdateIndicators();
 

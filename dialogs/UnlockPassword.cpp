@@ -6,7 +6,7 @@
 wxIMPLEMENT_CLASS(UnlockPassword, PasswordDialog);
 
 UnlockPassword::UnlockPassword(wxWindow* parent)
-    : PasswordDialog(parent, Text(txt::kUnlockPasswordCaption), wxString(), wxCAPTION, wxSize(158, 50), 114) {}
+    : PasswordDialog(parent, Text(txt::kUnlockPasswordCaption), Text(txt::kUnlockPasswordLabel), wxCAPTION, wxSize(158, 50), 114) {}
 
 void UnlockPassword::InitControls() {
     // The reset code is the locked state, not something the user typed.

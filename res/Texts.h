@@ -137,6 +137,10 @@ inline constexpr char kStoriesCaption[] = "Documented Stories: Choose One";
 inline constexpr char kLockPackCaption[] = "Tovik File Lock/Unlock";
 inline constexpr char kLockPackLabel[] = "File Password:";
 inline constexpr char kUnlockPasswordCaption[] = "Unlock Password";
+inline constexpr char kUnlockPasswordLabel[] = "Author access code:";
+// In the status bar after author edit mode was refused.
+inline constexpr char kStatusGuest[] =
+    "Guest: editing is off until a file is opened again or a new one is started.";
 inline constexpr char kExportCaption[] = "Export...";
 inline constexpr char kExportGroup[] = "Export with...";
 inline constexpr char kExportButton[] = "Export";

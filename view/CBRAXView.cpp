@@ -270,6 +270,7 @@ void CBRAXView::ShowState() {
     for (wxWindow* w : std::initializer_list<wxWindow*>{m_characterList, m_searchText, m_searchBy, m_searchByArrows,
                                                         m_resetButton})
         w->Enable(state.browsingEnabled);
+    if (state.entryButtonsShown) NoteGuest(false);
 }
 
 // ---------------------------------------------------------------------------

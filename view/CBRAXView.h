@@ -269,6 +269,8 @@ private:
     void OnUpdateEditCommand(wxUpdateUIEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnAuthorEditMode(wxCommandEvent&) { OnAuthorEditMode(); }
+    // Shows or takes away the status bar's note that a guest cannot edit.
+    void NoteGuest(bool guest);
     void OnAuthorIdSetup(wxCommandEvent&) { OnAuthorIdSetup(); }
     void OnMemberIdList(wxCommandEvent&) { OnMemberIdList(); }
     // The commands that have a handler but do nothing.
@@ -277,6 +279,7 @@ private:
 
     FieldHistory m_history[15];      // Undo and Redo of each field, then the search box
     bool m_applyingHistory = false;  // an Undo or Redo is putting its text in
+    bool m_guestNoted = false;       // the status bar says a guest cannot edit
     struct HelpDeleter {
         void operator()(wxHtmlHelpController* help) const;
     };

@@ -40,6 +40,7 @@ void CBRAXView::ShowOpened() {
     FillCharacterList();
     ClearFields();
     ShowSelectedCharacter();
+    NoteGuest(false);
     ShowState();
 }
 

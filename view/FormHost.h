@@ -1,6 +1,6 @@
 #pragma once
-// What the form asks of the window that holds it: the recent-file list and
-// the menu bar are the frame's.
+// What the form asks of the window that holds it: the recent-file list, the
+// menu bar and the status bar are the frame's.
 #include <wx/string.h>
 
 class FormHost {
@@ -12,4 +12,7 @@ public:
     virtual void ForgetFile(const wxString& path) = 0;
     // A fresh copy of the main menu, as entering author edit mode gives it.
     virtual void ResetMenuBar() = 0;
+    // Puts `text` in the window's status bar, where it stays until something
+    // else is shown there.
+    virtual void ShowStatus(const wxString& text) = 0;
 };

@@ -20,9 +20,18 @@ void CBRAXView::OnAuthorEditMode() {
     if (dialog.ShowModal() != wxID_OK) return;
     const bool author = m_model->EnterAuthorMode(dialog.m_code);
     ShowState();
+    NoteGuest(!author);
     if (!author) return;
     if (m_host) m_host->ResetMenuBar();
     Tell(FormNote::AuthorMode, {});
+}
+
+// The guest's note in the status bar lasts while editing is off for it; no
+// message box, as the window's title already says "Guest".
+void CBRAXView::NoteGuest(bool guest) {
+    if (!m_host || (!guest && !m_guestNoted)) return;
+    m_guestNoted = guest;
+    m_host->ShowStatus(guest ? wxString(txt::kStatusGuest) : wxString());
 }
 
 // Only the name travels back: the roster's ID number stays, and the next ID
