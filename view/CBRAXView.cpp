@@ -176,6 +176,7 @@ void CBRAXView::ApplyFieldFormat() {
         return std::find_if(m_placed.begin(), m_placed.end(), [w](const Placed& p) { return p.window == w; });
     };
     placed(m_count)->rect.y = placed(m_countLabel)->rect.y + baseline(m_countLabel) - baseline(m_count);
+    FitCount();  // the new font may be wider
     PlaceControls();
 }
 
@@ -215,7 +216,33 @@ bool CBRAXView::ReadEntry(CharacterRecord& record) {
     return true;
 }
 
-void CBRAXView::SetCount(size_t count) { m_count->SetLabel(wxString::Format("%zu", count)); }
+void CBRAXView::SetCount(size_t count) {
+    const wxString text = wxString::Format("%zu", count);
+    if (m_count->GetLabel() == text) return;
+    m_count->SetLabel(text);
+    FitCount();
+}
+
+// The count keeps the template's box while the number fits it; a longer
+// number widens it up to the group's edge, and then moves it and its label
+// to the left.
+void CBRAXView::FitCount() {
+    const auto placed = [this](wxWindow* w) {
+        return std::find_if(m_placed.begin(), m_placed.end(), [w](const Placed& p) { return p.window == w; });
+    };
+    const auto count = placed(m_count);
+    const auto label = placed(m_countLabel);
+    const int x = ConvertDialogToPixels(wxPoint(form::kCountBox.x, 0)).x;
+    const int right = ConvertDialogToPixels(wxPoint(form::kGroupInfo.x + form::kGroupInfo.w - 2, 0)).x;
+    const int width = std::max(ConvertDialogToPixels(wxSize(form::kCountBox.w, 0)).x,
+                               m_count->GetTextExtent(m_count->GetLabel()).x);
+    const int shift = std::max(0, x + width - right);
+    if (count->rect.x == x - shift && count->rect.width == width) return;
+    count->rect.x = x - shift;
+    count->rect.width = width;
+    label->rect.x = ConvertDialogToPixels(wxPoint(form::kCountLabel.x, 0)).x - shift;
+    PlaceControls();
+}
 
 void CBRAXView::SetSearchText(const std::string& text) {
     m_searchText->ChangeValue(FromCp1252(text));

@@ -130,6 +130,7 @@ private:
     // focusing the field) when a field holds text the file cannot store.
     bool ReadFields(CharacterRecord& record);
     void SetCount(size_t count);
+    void FitCount();
     void SetSearchText(const std::string& text);
     std::string GetSearchText() const;
     void SelectSearchBy(int mode);

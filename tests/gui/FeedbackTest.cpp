@@ -28,6 +28,38 @@ protected:
     wxString Status() { return Frame().GetStatusBar()->GetStatusText(CMainFrame::kPaneMessage); }
 };
 
+// A roster of `count` characters, each with a first name only, built quickly.
+std::string ManyCharacters(size_t count) {
+    const std::string block = Block(1, Ch{"Ann", "", "", "", "", "", "", "", "", "", "", "", "", ""});
+    const std::string rest = block.substr(block.find("\r\n") + 2);
+    std::string bytes = std::to_string(count) + "\r\n";
+    bytes.reserve(count * (rest.size() + 9));
+    for (size_t i = 1; i <= count; ++i) bytes.append(std::to_string(i)).append("\r\n").append(rest);
+    return bytes + "0\r\n";
+}
+
+// The count shows every digit of a large number, inside its group and
+// clear of its label; a small number has the template's box again.
+TEST_F(FeedbackTest, CountShowsAnyNumberWhole) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    const wxRect small = CountBox()->GetRect();
+    const wxRect labelAtFirst = ChildLabelled(txt::kLabelCount)->GetRect();
+
+    OpenFile("million.tvkr", ManyCharacters(1000000));
+    ASSERT_EQ(Count(), "1000000");
+    const wxRect count = CountBox()->GetRect();
+    EXPECT_GE(count.width, CountBox()->GetTextExtent("1000000").x);
+    EXPECT_TRUE(ChildLabelled(txt::kGroupCharacterInfo)->GetRect().Contains(count));
+    const wxRect label = ChildLabelled(txt::kLabelCount)->GetRect();
+    EXPECT_LE(label.GetRight(), count.GetLeft());
+    EXPECT_LE(Button(IDC_BACK_BUTTON)->GetRect().GetRight(), label.GetLeft());
+    SaveScreenshot(Frame(), "count-million");
+
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    EXPECT_EQ(CountBox()->GetRect(), small);
+    EXPECT_EQ(ChildLabelled(txt::kLabelCount)->GetRect(), labelAtFirst);
+}
+
 // A refused code tells the guest in the status bar, without a message box,
 // until editing comes back with the next file; the dialog says what it asks.
 TEST_F(FeedbackTest, GuestIsToldInTheStatusBar) {
