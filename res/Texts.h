@@ -79,10 +79,10 @@ inline constexpr char kNoFileToLock[] =
 inline constexpr char kNoFileToLockCaption[] = "Unable to lock...";
 inline constexpr char kInvalidPassword[] = "Invalid Password!";
 inline constexpr char kInvalidPasswordCaption[] = "Notice...";
-// Shown when a field holds characters the roster file cannot store; %s is the
-// field's label.
+// Shown when a field holds characters the roster file cannot store; the first
+// %s is the field's label, the second lists the characters.
 inline constexpr char kUnsupportedCharsFormat[] =
-    "The field \"%s\" contains characters that a character file cannot store. "
+    "The field \"%s\" contains characters that a character file cannot store: %s. "
     "Please remove or replace them before saving.";
 inline constexpr char kUnsupportedCharsCaption[] = "Unsupported Characters";
 

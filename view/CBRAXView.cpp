@@ -1,6 +1,8 @@
 #include "CBRAXView.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -80,6 +82,32 @@ namespace {
 constexpr int kNotesIndex = form::FieldIndex(RecordField::Notes);
 
 bool IsBlankLine(const std::string& text) { return text.empty() || text == " "; }
+
+// Characters that show nothing on their own: spaces, marks that join the
+// character before them, marks of direction and joining, selectors, tags.
+bool ShowsNothingAlone(wxUniChar c) {
+    static constexpr std::pair<wxUint32, wxUint32> kRanges[] = {
+        {0x0300, 0x036F}, {0x1680, 0x1680}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x2000, 0x200F},
+        {0x2028, 0x202F}, {0x205F, 0x206F}, {0x20D0, 0x20FF}, {0x3000, 0x3000}, {0xFE00, 0xFE0F},
+        {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE0FFF}};
+    const wxUint32 u = c.GetValue();
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [u](const auto& r) { return u >= r.first && u <= r.second; });
+}
+
+// The characters of `text` that a roster file cannot store, each once, in
+// the order typed: quoted, or by code where they would show nothing.
+wxString UnstorableCharacters(const wxString& text) {
+    wxString seen, list;
+    std::string ignored;
+    for (wxUniChar c : text) {
+        if (seen.Find(c) != wxNOT_FOUND || ToCp1252(wxString(c), ignored)) continue;
+        seen += c;
+        if (!list.empty()) list += ", ";
+        list += ShowsNothingAlone(c) ? wxString::Format("U+%04X", c.GetValue()) : "\"" + wxString(c) + "\"";
+    }
+    return list;
+}
 
 }  // namespace
 
@@ -205,7 +233,8 @@ bool CBRAXView::ReadEntry(CharacterRecord& record) {
     for (int i = 0; i < form::kFieldCount; ++i) {
         std::string value;
         if (!EditedFieldToRoster(m_shown[i], FieldCtrl(i)->GetValue(), i == kNotesIndex, value)) {
-            TvkrMessageBox(wxString::Format(txt::kUnsupportedCharsFormat, form::kFields[i].label),
+            TvkrMessageBox(wxString::Format(txt::kUnsupportedCharsFormat, form::kFields[i].label,
+                                            UnstorableCharacters(FieldCtrl(i)->GetValue())),
                            txt::kUnsupportedCharsCaption, wxOK | wxICON_EXCLAMATION, this);
             FieldCtrl(i)->SetFocus();
             return false;

@@ -60,6 +60,36 @@ TEST_F(FeedbackTest, CountShowsAnyNumberWhole) {
     EXPECT_EQ(ChildLabelled(txt::kLabelCount)->GetRect(), labelAtFirst);
 }
 
+// The message about a field the file cannot store names the characters:
+// each once, in the order typed, those the file can store left out, and
+// one that shows nothing on its own by its code.
+TEST_F(FeedbackTest, RefusedCharactersAreNamed) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    Click(IDC_ADD_BUTTON);
+    const struct {
+        const char* typed;  // UTF-8
+        const char* named;  // UTF-8
+    } cases[] = {
+        {"\xE2\x9C\xA8", "\"\xE2\x9C\xA8\""},                                          // ✨
+        {"a\xE2\x98\x83" "b\xE2\x98\x83\xE2\x82\xAC\xE2\x9C\xA8\xC3\xAB",              // a☃b☃€✨ë
+         "\"\xE2\x98\x83\", \"\xE2\x9C\xA8\""},
+        {"\xF0\x9F\x98\x80 Elf", "\"\xF0\x9F\x98\x80\""},                              // 😀, beyond 16 bits
+        {"x\xE2\x80\x8By", "U+200B"},                                                  // zero-width space
+        {"e\xCC\x81", "U+0301"},                                                       // combining acute
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Field(IDC_RACE)->ChangeValue("");
+        Type(IDC_RACE, wxString::FromUTF8(c.typed));
+        wxTEST_DIALOG(Click(IDC_ADD_BUTTON),
+                      ExpectMessage(wxString::Format(txt::kUnsupportedCharsFormat, "Race/Species",
+                                                     wxString::FromUTF8(c.named)),
+                                    txt::kUnsupportedCharsCaption));
+        EXPECT_TRUE(Doc().m_editing);
+    }
+    EXPECT_EQ(ReadBytes(TempFile("three.tvkr")), RosterBytes(kThree));
+}
+
 // A refused code tells the guest in the status bar, without a message box,
 // until editing comes back with the next file; the dialog says what it asks.
 TEST_F(FeedbackTest, GuestIsToldInTheStatusBar) {

@@ -306,7 +306,8 @@ TEST_F(FileSafetyTest, SaveCommandCommitsTheCharacterBeingTyped) {
     Click(IDC_EDIT_BUTTON);
     Type(IDC_RACE, wxString::FromUTF8("\xe2\x98\x83"));
     wxTEST_DIALOG(SendMenuCommand(Frame(), ID_FILE_SAVE),
-                  ExpectMessage(wxString::Format(txt::kUnsupportedCharsFormat, "Race/Species"),
+                  ExpectMessage(wxString::Format(txt::kUnsupportedCharsFormat, "Race/Species",
+                                                 wxString::FromUTF8("\"\xe2\x98\x83\"")),
                                 txt::kUnsupportedCharsCaption));
     EXPECT_TRUE(Doc().m_editing);
 }

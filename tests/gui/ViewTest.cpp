@@ -475,7 +475,8 @@ TEST_F(ViewTest, FieldsStoreOnlyWhatTheFileCanCarry) {
     Type(IDC_NOTES, wxString("x\ty\r\nz") + wxUniChar(0));
     Type(IDC_RACE, wxString::FromUTF8("\xE2\x9C\xA8"));  // ✨ is not
     wxTEST_DIALOG(Click(IDC_ADD_BUTTON),
-                  ExpectMessage(wxString::Format(txt::kUnsupportedCharsFormat, "Race/Species"),
+                  ExpectMessage(wxString::Format(txt::kUnsupportedCharsFormat, "Race/Species",
+                                                 wxString::FromUTF8("\"\xE2\x9C\xA8\"")),
                                 txt::kUnsupportedCharsCaption));
     EXPECT_TRUE(Doc().m_editing);
     EXPECT_EQ(Button(IDC_ADD_BUTTON)->GetLabel(), "Save");
