@@ -14,7 +14,9 @@ wxIMPLEMENT_CLASS(CWebSearch, TvkrDialog);
 
 CWebSearch::CWebSearch(wxWindow* parent)
     : TvkrDialog(parent, Text(txt::kWebSearchCaption), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
-    m_text = new wxTextCtrl(this, IDC_WEB_SEARCH_TEXT, wxEmptyString, wxDefaultPosition, DuSize(172, 14));
+    m_text = new wxTextCtrl(this, IDC_WEB_SEARCH_TEXT);
+    // As wide as the template has it, as tall as the theme needs.
+    m_text->SetMinSize(wxSize(DuX(172), -1));
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(m_text, 0, wxEXPAND);
     FinishLayout(content, wxSize(186, 48), Text(txt::kWebSearchGo));

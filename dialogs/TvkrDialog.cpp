@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kMargin = 7;         // around the dialog's contents
-constexpr int kButtonGap = 12;     // between OK and Cancel
 constexpr int kAboveButtons = 5;   // between the contents and the buttons
 constexpr int kButtonStackGap = 3; // between OK and Cancel one above the other
 }  // namespace
@@ -50,19 +49,8 @@ void TvkrDialog::FinishLayout(wxSizer* content, const wxSize& minClient, const w
 
 wxSizer* TvkrDialog::MakeButtons(const wxString& okLabel, bool cancel, int orient, const wxSize& button) {
     auto* ok = new wxButton(this, wxID_OK, okLabel);
-    auto* sizer = new wxBoxSizer(orient);
-    // A column of buttons has one width.
-    const int flags = orient == wxVERTICAL ? wxEXPAND : 0;
-    sizer->Add(ok, 0, flags);
     std::vector<wxButton*> buttons{ok};
-    if (cancel) {
-        auto* cancelButton = new wxButton(this, wxID_CANCEL, Text(txt::kCancel));
-        // Side by side the buttons stand apart; one above the other they
-        // stand as close as the template has them.
-        sizer->AddSpacer(orient == wxHORIZONTAL ? DuX(kButtonGap) : DuY(kButtonStackGap));
-        sizer->Add(cancelButton, 0, flags);
-        buttons.push_back(cancelButton);
-    }
+    if (cancel) buttons.push_back(new wxButton(this, wxID_CANCEL, Text(txt::kCancel)));
     // The template's button size is a floor only: a taller theme button or a
     // longer label must not be squeezed.
     const wxSize floor = DuSize(button.x, button.y);
@@ -71,7 +59,22 @@ wxSizer* TvkrDialog::MakeButtons(const wxString& okLabel, bool cancel, int orien
         b->SetMinSize(wxSize(std::max(floor.x, best.x), std::max(floor.y, best.y)));
     }
     ok->SetDefault();
-    return sizer;
+    if (orient == wxHORIZONTAL) {
+        // Side by side in the order and with the spacing of the platform
+        // (here Cancel left of OK).
+        auto* row = new wxStdDialogButtonSizer;
+        for (wxButton* b : buttons) row->AddButton(b);
+        row->Realize();
+        return row;
+    }
+    // One above the other, OK first, as close as the template has them, and
+    // of one width.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (wxButton* b : buttons) {
+        if (b != ok) column->AddSpacer(DuY(kButtonStackGap));
+        column->Add(b, 0, wxEXPAND);
+    }
+    return column;
 }
 
 void TvkrDialog::FinishLayout(wxSizer* content, const wxSize& minClient) {

@@ -28,15 +28,17 @@ protected:
     int DuY(int h) const { return DuSize(0, h).y; }
 
     // Places `content` inside the margins, the OK and Cancel buttons centred
-    // below it (OK is the default button), and fits the dialog around them.
+    // below it in the platform's order (OK is the default button), and fits
+    // the dialog around them.
     // `minClient` and `button` are minimum sizes in dialog units; the natural
     // size of the controls wins where it is larger.
     void FinishLayout(wxSizer* content, const wxSize& minClient, const wxString& okLabel,
                       const wxSize& button = wxSize(50, 14));
     // For dialogs whose buttons stand elsewhere: MakeButtons creates OK (the
     // default button, labelled `okLabel`) and, with `cancel`, Cancel, each at
-    // least `button` dialog units, in a sizer of `orient`, for the dialog to
-    // place in `content`; FinishLayout then fits the dialog around `content`.
+    // least `button` dialog units, in a sizer of `orient` (a row in the
+    // platform's order, a column OK first), for the dialog to place in
+    // `content`; FinishLayout then fits the dialog around `content`.
     wxSizer* MakeButtons(const wxString& okLabel, bool cancel, int orient, const wxSize& button = wxSize(50, 14));
     void FinishLayout(wxSizer* content, const wxSize& minClient);
 

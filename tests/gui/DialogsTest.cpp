@@ -10,6 +10,7 @@
 #include "DialogExpectations.h"
 #include "GuiTestSupport.h"
 #include "Roster.h"
+#include "dialogs/CWebSearch.h"
 #include "Texts.h"
 
 namespace {
@@ -320,6 +321,52 @@ TEST(Dialogs, NothingIsClipped) {
         ExportingOptions exporting;
         check(exporting);
     }
+    {
+        AuthorID author;
+        check(author);
+    }
+    {
+        MemberIDDisplay members;
+        members.m_lines = {"TOVIK1 - Ann Lee", "TOVIK2 - Bo Smith"};
+        check(members);
+    }
+    {
+        CWebSearch search;
+        check(search);
+    }
+}
+
+// OK and Cancel side by side stand in the platform's order: on GTK the
+// affirmative button is on the right. A column keeps OK on top.
+TEST(Dialogs, ButtonsStandInThePlatformsOrder) {
+    auto check = [](wxDialog& dialog, bool column) {
+        SCOPED_TRACE(dialog.GetTitle().utf8_str());
+        dialog.Show();
+        WaitUntil([&] { return dialog.IsShownOnScreen(); });
+        const wxRect ok = dialog.FindWindow(wxID_OK)->GetRect();
+        const wxRect cancel = dialog.FindWindow(wxID_CANCEL)->GetRect();
+        if (column) {
+            EXPECT_LT(ok.GetBottom(), cancel.GetTop());
+        } else {
+            EXPECT_EQ(ok.y, cancel.y);
+#ifdef __WXGTK__
+            EXPECT_LT(cancel.GetRight(), ok.GetLeft());
+#endif
+        }
+        EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK)) << "OK is the default";
+    };
+    documentedStories stories;
+    check(stories, false);
+    CTovikLockPack lock;
+    check(lock, false);
+    UnlockPassword unlock;
+    check(unlock, false);
+    ExportingOptions exporting;
+    check(exporting, false);
+    CWebSearch search;
+    check(search, false);
+    AuthorID author;
+    check(author, true);
 }
 
 }  // namespace
