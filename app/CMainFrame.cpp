@@ -6,6 +6,8 @@
 #include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -162,7 +164,20 @@ CMainFrame::CMainFrame(CBRAXDoc* doc)
     m_toolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TOP);
     CreateToolBarTools();
     CreateStatusBarPanes();
-    m_view = new CBRAXView(this, doc, this);
+    // The form never gets smaller than its least size: a frame smaller still
+    // (a small screen) scrolls it, so that no control is out of reach.
+    m_scroller = new wxScrolledWindow(this, wxID_ANY);
+    m_view = new CBRAXView(m_scroller, doc, this);
+    m_view->SetMinSize(m_view->GetMinFormSize());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_view, 1, wxEXPAND);
+    m_scroller->SetSizer(sizer);
+    m_scroller->SetScrollRate(10, 10);
+    Bind(wxEVT_DISPLAY_CHANGED, &CMainFrame::OnDisplayChanged, this);
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        FitMinSizeToScreen();  // it may be on another screen now
+        event.Skip();
+    });
     m_doc->AttachFrame(this);
     if (RecentFiles* recent = InstalledRecentFiles()) recent->SetOnChange([this] { RefreshRecentFiles(); });
     RefreshRecentFiles();
@@ -212,13 +227,47 @@ void CMainFrame::CreateStatusBarPanes() {
 
 void CMainFrame::FitToView() {
     if (!m_view) return;
-    const wxSize form = m_view->GetFormSize();
-    // Never demand more than the screen holds; below the form's size the
-    // user may shrink the window only where the screen forces it.
-    const wxRect screen = wxDisplay(this).GetClientArea();
-    SetMinClientSize(wxSize(std::min(form.x, screen.width), std::min(form.y, screen.height)));
-    SetClientSize(form);
+    SetClientSize(m_view->GetFormSize());
+    m_minFrameSize = m_view->GetMinFormSize() + (GetSize() - GetClientSize());
+    FitMinSizeToScreen();
+    KeepOnScreen();
     RememberPlacement();
+    KeepOnScreen();
+}
+
+// The usable part of the screen the window is on (the primary one where it
+// is on none).
+wxRect CMainFrame::ScreenArea() const { return wxDisplay(this).GetClientArea(); }
+
+// Never demand more than the screen holds; below the least form the user may
+// shrink the window only where the screen forces it, and the form scrolls.
+void CMainFrame::FitMinSizeToScreen() {
+    if (m_minFrameSize == wxSize()) return;
+    const wxSize area = ScreenArea().GetSize();
+    const wxSize least(std::min(m_minFrameSize.x, area.x), std::min(m_minFrameSize.y, area.y));
+    if (GetMinSize() != least) SetMinSize(least);
+}
+
+// A size or place remembered from another screen, or from a larger one,
+// would leave part of the window out of reach: it is brought onto this one.
+void CMainFrame::KeepOnScreen() {
+    const wxRect area = ScreenArea();
+    wxRect rect = GetRect();
+    if (area.Contains(rect)) return;
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    // Through the client size: set as a whole before the window shows, GTK
+    // maps it at a sliver of that size and the window manager places that.
+    SetClientSize(rect.GetSize() - (GetSize() - GetClientSize()));
+    Move(rect.GetPosition());
+}
+
+void CMainFrame::OnDisplayChanged(wxDisplayChangedEvent& event) {
+    FitMinSizeToScreen();
+    KeepOnScreen();
+    event.Skip();
 }
 
 void CMainFrame::UpdateIndicators() {

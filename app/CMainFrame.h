@@ -10,6 +10,8 @@
 
 class CBRAXDoc;
 class CBRAXView;
+class wxDisplayChangedEvent;
+class wxScrolledWindow;
 class wxStatusBar;
 class wxToolBar;
 
@@ -20,9 +22,12 @@ public:
     ~CMainFrame() override;
     CBRAXView* GetView() const { return m_view; }
 
-    // Sizes the frame so that its client area holds the whole form, then
-    // gives it the size and place it had when the program last ended.
+    // Sizes the frame so that its client area holds the whole form, as far
+    // as the screen allows, then gives it the size and place it had when the
+    // program last ended, brought onto the screen where it no longer fits.
     void FitToView();
+    // The window that scrolls the form where the frame is smaller than it.
+    wxScrolledWindow* GetFormScroller() const { return m_scroller; }
     // Shows the recent-file list in the File menu.
     void RefreshRecentFiles();
     // Gives the window a fresh copy of the main menu.
@@ -52,10 +57,16 @@ private:
     void CreateToolBarTools();
     void OnRecentFile(wxCommandEvent& event);
     void RememberPlacement();
+    wxRect ScreenArea() const;
+    void FitMinSizeToScreen();
+    void KeepOnScreen();
+    void OnDisplayChanged(wxDisplayChangedEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
     CBRAXDoc* m_doc;
     CBRAXView* m_view = nullptr;
+    wxScrolledWindow* m_scroller = nullptr;  // holds m_view
+    wxSize m_minFrameSize;                   // the frame around the least form
     wxStatusBar* m_statusBar = nullptr;
     wxToolBar* m_toolBar = nullptr;
     wxMenuItem* m_recentSeparator = nullptr;  // below the recent files

@@ -12,6 +12,10 @@ struct DuRect {
 };
 
 inline constexpr DuRect kFormSize = {0, 0, 417, 334};
+// Where the window is shorter than the template (a small screen), Notes and
+// the list give up height first, down to Notes of this height; below that the
+// form scrolls.
+inline constexpr int kNotesMinHeight = 40;
 
 struct FieldSpec {
     int id;

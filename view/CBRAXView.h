@@ -114,6 +114,9 @@ public:
     CharacterListBox* GetCharacterList() const { return m_characterList; }
     // The form's preferred client size: the template's size in dialog units.
     wxSize GetFormSize() const;
+    // The smallest client size that shows every control without scrolling:
+    // the template's width, with Notes and the list at their least height.
+    wxSize GetMinFormSize() const;
 
 private:
     Roster& roster();

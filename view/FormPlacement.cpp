@@ -2,7 +2,9 @@
 // where the template puts it; a larger window gives its extra width half to
 // the Character Information group (Notes grows) and half to the Character
 // List, and its extra height to Notes and the list. Everything else keeps its
-// place relative to its group.
+// place relative to its group. A shorter window takes its missing height from
+// Notes and the list, down to GetMinFormSize(); the frame scrolls the form
+// below that.
 #include "CBRAXView.h"
 
 #include <algorithm>
@@ -18,11 +20,19 @@ wxWindow* CBRAXView::Place(wxWindow* window, const form::DuRect& rect, Anchor an
     return window;
 }
 
+wxSize CBRAXView::GetMinFormSize() const {
+    const wxSize form = GetFormSize();
+    const int notes = ConvertDialogToPixels(wxSize(0, form::kFields[form::FieldIndex(RecordField::Notes)].editRect.h)).y;
+    const int least = ConvertDialogToPixels(wxSize(0, form::kNotesMinHeight)).y;
+    return wxSize(form.x, form.y - (notes - least));
+}
+
 void CBRAXView::PlaceControls() {
     const wxSize form = GetFormSize();
     const wxSize client = GetClientSize();
     const int wider = std::max(0, client.x - form.x);
-    const int taller = std::max(0, client.y - form.y);
+    // Negative where the window is shorter than the template.
+    const int taller = std::max(GetMinFormSize().y, client.y) - form.y;
     const int left = wider / 2;
     const int right = wider - left;
     const int arrowsWidth = m_searchByArrows ? m_searchByArrows->GetBestSize().x : 0;
