@@ -7,7 +7,7 @@ want=(cmake g++ make pkg-config libwxgtk3.2-dev)
 # build the types only. The certificates let it check the update server.
 want+=(libcurl4-openssl-dev libcurl4 ca-certificates)
 if [ "${1:-run}" = test ]; then
-  want+=(libgtest-dev libgmock-dev xvfb xauth)
+  want+=(libgtest-dev libgmock-dev xvfb xauth openbox)
 fi
 # The guide's pictures (scripts/help-pictures.sh): a virtual display with a
 # window manager, and a screen grabber.
