@@ -16,6 +16,20 @@ CharacterListBox::CharacterListBox(wxWindow* parent, wxWindowID id, const wxPoin
     TakeThemeColours();
     SetFont(GetFont());
     Bind(wxEVT_CHAR, &CharacterListBox::OnChar, this);
+    // The keys and clicks wxVListBox handles itself select without
+    // SetSelection; they all end in this event.
+    Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+        m_accessible.SelectionChanged();
+        event.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        m_accessible.FocusChanged(true);
+        event.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        m_accessible.FocusChanged(false);
+        event.Skip();
+    });
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         TakeThemeColours();
         event.Skip();
@@ -60,6 +74,28 @@ void CharacterListBox::OnChar(wxKeyEvent& event) {
     }
 }
 
+void CharacterListBox::SetSelection(int selection) {
+    wxVListBox::SetSelection(selection);
+    m_accessible.SelectionChanged();
+}
+
+wxString CharacterListBox::AccessibleRowText(size_t row) const { return FromCp1252(GetLine(row).text); }
+
+void CharacterListBox::AccessibleSelect(int row) {
+    SetSelection(row);
+    if (!IsVisible(row)) ScrollToRow(row);
+    wxCommandEvent changed(wxEVT_LISTBOX, GetId());
+    changed.SetEventObject(this);
+    changed.SetInt(row);
+    ProcessWindowEvent(changed);
+}
+
+wxRect CharacterListBox::AccessibleRowScreenRect(size_t row) const {
+    if (!IsVisible(row)) return wxRect();
+    const wxRect rect = GetItemRect(row).Intersect(wxRect(GetClientSize()));
+    return rect.IsEmpty() ? wxRect() : wxRect(ClientToScreen(rect.GetPosition()), rect.GetSize());
+}
+
 const CharacterListBox::Line& CharacterListBox::GetLine(size_t n) const { return m_order.Lines()[m_rows[n]]; }
 
 int CharacterListBox::FindNumber(int32_t number) const {
@@ -93,6 +129,7 @@ void CharacterListBox::ShowRows() {
     if (GetItemCount() != m_rows.size()) SetItemCount(m_rows.size());
     ScrollToRow(0);
     Refresh();
+    m_accessible.RowsChanged();
 }
 
 void CharacterListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {

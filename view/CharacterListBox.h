@@ -6,13 +6,15 @@
 #include <wx/vlbox.h>
 
 #include "DisplayList.h"
+#include "platform/Accessible.h"
 #include "form/SortedLines.h"
 
 // The character list. Lines are ordered as a sorted Windows list box orders
 // them: by the text lower-cased with apostrophes removed (see SortedLines,
 // which keeps that order from fill to fill). The list is virtual: only the
-// lines in view are drawn.
-class CharacterListBox : public wxVListBox {
+// lines in view are drawn. Screen readers see it as a list box, with an item
+// for each line made only when they ask for it.
+class CharacterListBox : public wxVListBox, private AccessibleRows {
 public:
     using Line = SortedLines::Line;
 
@@ -31,6 +33,8 @@ public:
     // wxNOT_FOUND.
     int FindNumber(int32_t number) const;
     bool SetFont(const wxFont& font) override;
+    // Hides wxVListBox's, which does not tell screen readers.
+    void SetSelection(int selection);
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -41,10 +45,17 @@ private:
     void ShowRows();
     void OnChar(wxKeyEvent& event);
 
+    size_t AccessibleRowCount() const override { return m_rows.size(); }
+    wxString AccessibleRowText(size_t row) const override;
+    int AccessibleSelection() const override { return GetSelection(); }
+    void AccessibleSelect(int row) override;
+    wxRect AccessibleRowScreenRect(size_t row) const override;
+
     SortedLines m_order;
     std::vector<uint32_t> m_rows;  // shown lines, as indexes into m_order.Lines()
     mutable wxCoord m_rowHeight = 0;
     mutable wxCoord m_textHeight = 0;
     wxColour m_textColour;
     wxColour m_selectedTextColour;
+    AccessibleList m_accessible{this, *this};  // last: it asks the rows above
 };
