@@ -3,6 +3,9 @@
 # Usage: deps.sh [run|test|pictures|bench]
 set -euo pipefail
 want=(cmake g++ make pkg-config libwxgtk3.2-dev)
+# GTK's accessibility calls name controls and show the character list to
+# screen readers (platform/Accessible.cpp).
+want+=(libgtk-3-dev)
 # libcurl is loaded at run time by the update check; its headers give the
 # build the types only. The certificates let it check the update server.
 want+=(libcurl4-openssl-dev libcurl4 ca-certificates)

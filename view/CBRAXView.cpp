@@ -20,6 +20,7 @@
 #include "Texts.h"
 #include "dialogs/CTovikLockPack.h"
 #include "dialogs/documentedStories.h"
+#include "platform/Accessible.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "platform/TextMargins.h"
@@ -148,6 +149,7 @@ void CBRAXView::CreateControls() {
         long style = wxTE_RICH2 | wxTE_NOHIDESEL;
         if (i == kNotesIndex) style |= wxTE_MULTILINE | wxVSCROLL;
         m_fields[i] = new wxTextCtrl(this, f.id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style);
+        SetAccessibleName(m_fields[i], f.label);
         Place(m_fields[i], f.editRect, i == kNotesIndex ? Anchor::Notes : Anchor::Fixed);
     }
     wxButton** buttons[] = {&m_editButton, &m_addButton, &m_clearButton, &m_deleteButton, &m_backButton};
@@ -172,6 +174,14 @@ void CBRAXView::CreateControls() {
     m_characterList = new CharacterListBox(this, IDC_CHARACTER_LIST, wxDefaultPosition, wxDefaultSize);
     m_characterList->Bind(wxEVT_KEY_DOWN, &CBRAXView::OnCharacterListKey, this);
     Place(m_characterList, form::kCharacterList, Anchor::List);
+    // Screen readers would otherwise guess the names from creation order.
+    SetAccessibleName(m_characterList, txt::kGroupCharacterList);
+    SetAccessibleName(m_searchText, txt::kGroupSearch);
+    SetAccessibleName(m_searchBy, txt::kLabelSearchBy);
+    // Tab goes as the eye reads: the list at the top right, then the search
+    // box, Reset beside it and Search By below.
+    m_characterList->MoveAfterInTabOrder(m_backButton);
+    m_resetButton->MoveAfterInTabOrder(m_searchText);
     m_count = new wxStaticText(this, IDC_COUNT, "0", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     Place(m_count, form::kCountBox, Anchor::InfoBottom);
     PlaceControls();
