@@ -27,9 +27,11 @@ namespace {
 // One question or message the model is expected to put to the user, and the
 // answer the script gives.
 struct Step {
+    Step(std::string what_, int answer_ = 0, std::string text_ = "")
+        : what(std::move(what_)), answer(answer_), text(std::move(text_)) {}
     std::string what;  // "open read-only", "changed", "reload loses", "unsaved", "unwritten",
                        // "delete", "choose file", "password", or "tell:<note>"
-    int answer = 0;    // the enum value of the answer (true/false as 1/0)
+    int answer;        // the enum value of the answer (true/false as 1/0)
     std::string text;  // a file chosen or a password typed
 };
 
