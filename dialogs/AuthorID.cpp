@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "Texts.h"
+#include "platform/Accessible.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "resource.h"
@@ -20,6 +21,8 @@ AuthorID::AuthorID(wxWindow* parent) : TvkrDialog(parent, Text(txt::kAuthorIdCap
     m_nameEdit->SetMinSize(wxSize(DuX(108), -1));
     m_prefixEdit->SetMinSize(wxSize(DuX(107), -1));
     m_nameEdit->Bind(wxEVT_TEXT, &AuthorID::OnNameChanged, this);
+    SetAccessibleName(m_nameEdit, Text(txt::kAuthorNameLabel));
+    SetAccessibleName(m_prefixEdit, Text(txt::kAuthorIdLabel));
 
     // The labels end where the edits begin, one above the other.
     auto* fields = new wxFlexGridSizer(2, DuY(5), DuX(4));

@@ -7,6 +7,7 @@
 
 #include "Texts.h"
 #include "WebSearch.h"
+#include "platform/Accessible.h"
 #include "platform/Shell.h"
 #include "resource.h"
 
@@ -26,6 +27,8 @@ CWebSearch::CWebSearch(wxWindow* parent)
 void CWebSearch::InitControls() {
     if (m_searchKind >= 0 && m_searchKind < static_cast<int>(std::size(txt::kWebSearchCaptions)))
         SetTitle(Text(txt::kWebSearchCaptions[m_searchKind]));
+    // The box has no label: the title says what it searches.
+    SetAccessibleName(m_text, GetTitle());
 }
 
 // Opens the page whatever the browser makes of it: there is nothing to tell

@@ -7,6 +7,7 @@
 
 #include "CodePage.h"
 #include "Texts.h"
+#include "platform/Accessible.h"
 #include "platform/Cp1252.h"
 #include "resource.h"
 
@@ -16,6 +17,7 @@ MemberIDDisplay::MemberIDDisplay(wxWindow* parent)
     : TvkrDialog(parent, Text(txt::kMemberIdsCaption), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     m_list = new wxListBox(this, IDC_MEMBER_LIST, wxDefaultPosition, DuSize(183, 316), 0, nullptr,
                            wxLB_SINGLE | wxLB_NEEDED_SB);
+    SetAccessibleName(m_list, Text(txt::kMemberIdsCaption));
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(m_list, 1, wxEXPAND);
     content->AddSpacer(DuY(3));

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "Texts.h"
+#include "platform/Accessible.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "resource.h"
@@ -25,6 +26,7 @@ PasswordDialog::PasswordDialog(wxWindow* parent, const wxString& caption, const 
     }
     m_passwordEdit = new wxTextCtrl(this, IDC_PASSWORD_EDIT);
     m_passwordEdit->SetMinSize(wxSize(DuX(editWidth), -1));
+    SetAccessibleName(m_passwordEdit, label.empty() ? caption : label);
     content->Add(m_passwordEdit, 0, wxEXPAND);
     FinishLayout(content, minClient, Text(txt::kOK));
 }

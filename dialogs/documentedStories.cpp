@@ -8,6 +8,7 @@
 
 #include "CodePage.h"
 #include "Texts.h"
+#include "platform/Accessible.h"
 #include "platform/Cp1252.h"
 #include "resource.h"
 
@@ -19,6 +20,7 @@ documentedStories::documentedStories(wxWindow* parent)
     // handled below so that each one toggles its line instead.
     m_storyList = new wxListBox(this, IDC_STORY_LIST, wxDefaultPosition, DuSize(172, 157), 0, nullptr,
                                 wxLB_MULTIPLE);
+    SetAccessibleName(m_storyList, Text(txt::kStoriesCaption));
     m_storyList->Bind(wxEVT_LEFT_DOWN, &documentedStories::OnListMouseDown, this);
     m_storyList->Bind(wxEVT_LEFT_DCLICK, &documentedStories::OnListDoubleClick, this);
 

@@ -1,5 +1,6 @@
 #include "Accessible.h"
 
+#include <wx/utils.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -23,10 +24,14 @@ void AccessibleList::FocusChanged(bool) {}
 #else
 
 void SetAccessibleName(wxWindow* window, const wxString& name) {
+    // A label's access key marker and closing colon are not read out.
+    wxString spoken = wxStripMenuCodes(name, wxStrip_Mnemonics);
+    spoken.Trim();
+    if (spoken.EndsWith(":")) spoken.RemoveLast();
     // The widget that takes the focus is the one a reader announces: for a
     // text box the entry or text view inside it.
     if (GtkWidget* widget = window->GetConnectWidget()) {
-        atk_object_set_name(gtk_widget_get_accessible(widget), name.utf8_str());
+        atk_object_set_name(gtk_widget_get_accessible(widget), spoken.utf8_str());
     }
 }
 
