@@ -29,14 +29,20 @@ ExportingOptions::ExportingOptions(wxWindow* parent)
     const int gap = std::max(DuY(2), DuY(14) - m_boxes[0]->GetBestSize().y);
     for (wxCheckBox* check : m_boxes) group->Add(check, 0, wxLEFT | wxRIGHT | wxTOP, gap);
     group->AddSpacer(gap);
-    FinishLayout(group, wxSize(112, 214), Text(txt::kExportButton), wxSize(44, 14));
+    m_onlyListedBox = new wxCheckBox(this, IDC_EXPORT_ONLY_LISTED, Text(txt::kExportOnlyListed));
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(group, 1, wxEXPAND);
+    content->Add(m_onlyListedBox, 0, wxTOP, DuY(6));
+    FinishLayout(content, wxSize(112, 214), Text(txt::kExportButton), wxSize(44, 14));
 }
 
 void ExportingOptions::InitControls() {
     for (size_t i = 0; i < kFieldCount; ++i) m_boxes[i]->SetValue(m_fields[i]);
+    m_onlyListedBox->SetValue(m_onlyListed);
 }
 
 void ExportingOptions::OnOK() {
     for (size_t i = 0; i < kFieldCount; ++i) m_fields[i] = m_boxes[i]->GetValue();
+    m_onlyListed = m_onlyListedBox->GetValue();
     EndWith(wxID_OK);
 }

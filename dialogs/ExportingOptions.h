@@ -5,9 +5,10 @@
 
 class wxCheckBox;
 
-// Chooses the fields of the text export: one check box per entry of
-// m_fields (IDC_EXPORT_FIRST + i), in the order of the export's blocks. The
-// owner sets all twelve flags before running the dialog and copies them back
+// Chooses the fields of the export: one check box per entry of m_fields
+// (IDC_EXPORT_FIRST + i), in the order of the export's blocks, and whether
+// only the characters the list shows are exported (IDC_EXPORT_ONLY_LISTED).
+// The owner sets the members before running the dialog and copies them back
 // on wxID_OK only; Cancel leaves them as they were set.
 class ExportingOptions : public TvkrDialog {
 public:
@@ -17,6 +18,8 @@ public:
 
     // Every field, as in a new document, until the owner says otherwise.
     std::array<bool, kFieldCount> m_fields;
+    // Off: every character, as the export always wrote.
+    bool m_onlyListed = false;
 
 protected:
     void InitControls() override;
@@ -24,6 +27,7 @@ protected:
 
 private:
     std::array<wxCheckBox*, kFieldCount> m_boxes;
+    wxCheckBox* m_onlyListedBox;
 
     wxDECLARE_CLASS(ExportingOptions);
 };

@@ -61,6 +61,8 @@ public:
     const std::string& FileNameBuffer() const { return m_fileNameBuffer; }
     void SetFileNameBuffer(const std::string& path) { m_fileNameBuffer = path; }
     ExportFlags& ExportFields() { return m_exportFields; }
+    // The export writes only the characters the list shows (false: everyone).
+    bool& ExportOnlyListed() { return m_exportOnlyListed; }
     const std::string& WorkDir() const { return m_workDir; }
     // True once, when a file opened by the program's start fills the form.
     bool TakeOpenedByFramework() { return std::exchange(m_openedByFramework, false); }
@@ -209,6 +211,7 @@ public:
     bool m_openedByFramework = false;
     bool m_masterFile = false;
     ExportFlags m_exportFields;
+    bool m_exportOnlyListed = false;
     int32_t m_selectedId = 0;
     int32_t m_searchMode = kSearchLastName;
     // Full path of the current roster file, shared by the file dialogs and

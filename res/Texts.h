@@ -90,7 +90,10 @@ inline constexpr char kUnsupportedCharsCaption[] = "Unsupported Characters";
 inline constexpr char kRosterFileFilter[] =
     "Tovik Files (*.tvkr)|*.tvkr|QMNP Files (*.qmnp)|*.qmnp|All Files (*.*)|*.*";
 inline constexpr char kRosterDefaultExt[] = "tvkr";
-inline constexpr char kExportFileFilter[] = "Text File (*.txt)|*.txt|All Files (*.*)|*.*";
+// One entry per export format, in the order of kExportFormats, then All Files.
+inline constexpr char kExportFileFilter[] =
+    "Text File (*.txt)|*.txt|CSV File (*.csv)|*.csv|Markdown File (*.md)|*.md|"
+    "Web Page (*.html)|*.html;*.htm|All Files (*.*)|*.*";
 inline constexpr char kExportDefaultExt[] = "txt";
 inline constexpr char kOpenDialogTitle[] = "Open";
 inline constexpr char kSaveAsDialogTitle[] = "Save As";
@@ -396,5 +399,72 @@ inline constexpr char kHelpNotFound[] = "TVKR Help file not found.";
 inline constexpr char kHelpNotFoundCaption[] = "Missing Help File";
 // The help window's title; %s is the title of the page shown.
 inline constexpr char kHelpTitleFormat[] = "TVKR Help - %s";
+
+}  // namespace txt
+
+// ---- Import, the export's choice of characters, printing ----
+namespace txt {
+
+inline constexpr char kExportOnlyListed[] = "&Only the characters listed";
+
+// File > Import Characters...
+inline constexpr char kItemImport[] = "&Import Characters...";
+inline constexpr char kPromptImport[] = "Add the characters of a CSV file to this character file";
+inline constexpr char kImportDialogTitle[] = "Import Characters";
+inline constexpr char kImportFileFilter[] = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
+// Why nothing was read; %s is the file's name.
+inline constexpr char kImportCannotReadFormat[] = "\"%s\" could not be read. Nothing was imported.";
+inline constexpr char kImportEmptyFormat[] = "\"%s\" holds no rows. Nothing was imported.";
+inline constexpr char kImportTooLargeFormat[] = "\"%s\" is too large to import (more than 100 MB). Nothing was imported.";
+// %s is the file's name, then the row and the line where the problem is.
+inline constexpr char kImportRowTooLongFormat[] =
+    "\"%s\" has a row too long to import (row %zu, line %zu). Nothing was imported.";
+inline constexpr char kImportUnclosedQuoteFormat[] =
+    "\"%s\" has a quoted value that is never closed (from row %zu, line %zu). Nothing was imported.";
+inline constexpr char kImportNotCsvFormat[] =
+    "\"%s\" is not a CSV file of characters: its first row names none of the fields "
+    "(such as \"First Name\" or \"Last Name\"). Nothing was imported.";
+// The preview.
+inline constexpr char kImportPreviewCaption[] = "Import Characters";
+inline constexpr char kImportButton[] = "&Import";
+inline constexpr char kImportWillAddOne[] = "1 character will be added.";
+inline constexpr char kImportWillAddFormat[] = "%zu characters will be added.";
+inline constexpr char kImportWillAddNone[] = "No character can be added.";
+// %s lists the columns, each as "name (column n)", separated by commas.
+inline constexpr char kImportIgnoredFormat[] = "Columns ignored: %s";
+inline constexpr char kImportIgnoredColumnFormat[] = "\"%s\" (column %zu)";
+inline constexpr char kImportIgnoredDuplicateFormat[] = "\"%s\" (column %zu, a second column of that field)";
+inline constexpr char kImportNoneIgnored[] = "Every column is imported.";
+inline constexpr char kImportRefusedHeader[] = "Rows that cannot be added:";
+inline constexpr char kImportNoneRefused[] = "Rows that cannot be added: none.";
+// A refused row: its row number, then (where they differ) the file line it
+// begins on, then why.
+inline constexpr char kImportRowFormat[] = "Row %zu: %s";
+inline constexpr char kImportRowLineFormat[] = "Row %zu (line %zu): %s";
+inline constexpr char kImportTooManyValuesFormat[] = "%zu values, more than the header names";
+inline constexpr char kImportNoName[] = "no first, middle or last name";
+// %s is the field's label, then the character and its code.
+inline constexpr char kImportNotInCodePageFormat[] = "%s holds \"%s\" (%s), which a character file cannot store";
+inline constexpr char kImportLineBreakFormat[] = "%s holds a line break, which only Notes may hold";
+inline constexpr char kImportUnstorableFormat[] = "%s holds the control character %s, which a character file cannot store";
+inline constexpr char kImportFailedCaption[] = "Import Characters";
+
+// Printing
+inline constexpr char kItemPrint[] = "&Print...";
+inline constexpr char kItemPrintPreview[] = "Print Pre&view...";
+inline constexpr char kItemPageSetup[] = "Page Set&up...";
+inline constexpr char kPromptPrint[] = "Print character sheets";
+inline constexpr char kPromptPrintPreview[] = "Show the character sheets as they will print";
+inline constexpr char kPromptPageSetup[] = "Choose the paper and the margins for printing";
+inline constexpr char kPrintingName[] = "Print Characters";
+inline constexpr char kPrintWhichQuestion[] =
+    "Print the character shown, or every character the list shows (%zu)?";
+inline constexpr char kPrintWhichCaption[] = "Print Characters";
+inline constexpr char kPrintSelected[] = "Character &Shown";
+inline constexpr char kPrintListed[] = "&Characters Listed";
+inline constexpr char kPrintNothing[] = "The list shows no characters to print.";
+// The footer of every page: %s is the roster's name; the page number and
+// the count of pages are filled in by the printing.
+inline constexpr char kPrintFooterFormat[] = "<center>%s &nbsp; @PAGENUM@/@PAGESCNT@</center>";
 
 }  // namespace txt

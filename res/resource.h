@@ -27,6 +27,9 @@
 #define ID_FILE_NEW             wxID_NEW        // 57600
 #define ID_FILE_OPEN            wxID_OPEN       // 57601
 #define ID_FILE_SAVE            wxID_SAVE       // 57603
+#define ID_FILE_PAGE_SETUP      wxID_PAGE_SETUP // 57605
+#define ID_FILE_PRINT           wxID_PRINT      // 57607
+#define ID_FILE_PRINT_PREVIEW   wxID_PREVIEW    // 57609
 #define ID_EDIT_COPY            wxID_COPY       // 57634
 #define ID_EDIT_CUT             wxID_CUT        // 57635
 #define ID_EDIT_PASTE           wxID_PASTE      // 57637
@@ -65,6 +68,7 @@
 #define ID_SEARCH_THESAURUS     TVKR_COMMAND(32814)
 // Commands of this program that the original menus do not have.
 #define ID_FILE_OPEN_BACKUP     TVKR_COMMAND(32900)
+#define ID_FILE_IMPORT          TVKR_COMMAND(32901)
 
 // Controls of the main form
 #define IDC_CHARACTER_LIST      1000
@@ -103,3 +107,7 @@
 #define IDC_DOWNLOADED          1002   // downloadingBox: bytes received so far
 #define IDC_EXPORT_FIRST        1024   // ExportingOptions: 1024..1035
 #define IDC_EXPORT_LAST         1035
+#define IDC_EXPORT_ONLY_LISTED  1036   // ExportingOptions
+#define IDC_IMPORT_SUMMARY      1001   // ImportPreview
+#define IDC_IMPORT_IGNORED      1002   // ImportPreview
+#define IDC_IMPORT_REFUSED      1003   // ImportPreview: the rows that cannot be added

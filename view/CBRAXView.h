@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include "CharacterRecord.h"
+#include "RosterFormats.h"
 #include "FieldHistory.h"
 #include "FieldText.h"
 #include "form/FormModel.h"
@@ -23,6 +24,7 @@ enum class SaveResult;
 class wxButton;
 class wxContextMenuEvent;
 class wxHtmlHelpController;
+class wxHtmlEasyPrinting;
 class wxMenu;
 class wxListBox;
 class wxMouseEvent;
@@ -90,6 +92,12 @@ public:
     // Export and text dump (view/ExportCommands.cpp).
     void OnFileExport();
     void OnTextDump();
+    // Import of characters from CSV (view/ImportCommands.cpp).
+    void OnFileImport();
+    // Printing of character sheets (view/PrintCommands.cpp).
+    void OnPrintPreview();
+    void OnPrint();
+    void OnPageSetup();
     // The Edit menu and the context menu, on the focused field
     // (view/EditCommands.cpp).
     void OnEditUndo();
@@ -162,8 +170,9 @@ private:
     // Reading
     // The name of the file at `path`, for messages.
     static wxString FileNameOf(const std::string& path);
+    // `filterIndex`, when given, receives the index of the file type chosen.
     bool RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path,
-                       const wxString& name = wxString());
+                       const wxString& name = wxString(), int* filterIndex = nullptr);
     // Shows a roster the model has just opened.
     void ShowOpened();
     void TellIfDamaged();
@@ -254,13 +263,22 @@ private:
     wxStaticText* m_countLabel = nullptr;
 
     // ---- Export, Edit, Tools and Help commands
-    bool ChooseExportFile(wxString& path);
+    bool ChooseExportFile(wxString& path, ExportFormat& format);
     wxString ExportFileName() const;
     bool ConfirmReplaceAddedName(const wxString& path);
     void AttachFieldHistories();
     void ResetHistory(wxTextCtrl* field);
     wxTextCtrl* FocusedText() const;
     FieldHistory* HistoryOf(const wxTextCtrl* field);
+    // The roster's name as exports and printed pages name it.
+    wxString RosterName() const;
+    // Record indexes of the characters the list shows, in its order, each once.
+    std::vector<size_t> ListedCharacters() const;
+    void ImportRows(const std::vector<CharacterRecord>& records);
+    // The characters to print (empty: nothing, or the user went back).
+    std::vector<size_t> CharactersToPrint();
+    wxHtmlEasyPrinting& Printing();
+    wxString PrintPages(const std::vector<size_t>& which) const;
     bool CanEdit(int command);
     void ApplyHistory(wxTextCtrl* field, const FieldHistory::Change& change);
     void EditAsOneStep(wxTextCtrl* field, const std::function<void()>& edit);
@@ -274,6 +292,12 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnAuthorEditMode(wxCommandEvent&) { OnAuthorEditMode(); }
     // Shows or takes away the status bar's note that a guest cannot edit.
+    void OnFileImport(wxCommandEvent&) { OnFileImport(); }
+    void OnUpdateImport(wxUpdateUIEvent& event);
+    void OnPrintPreview(wxCommandEvent&) { OnPrintPreview(); }
+    void OnPrint(wxCommandEvent&) { OnPrint(); }
+    void OnPageSetup(wxCommandEvent&) { OnPageSetup(); }
+    void OnUpdatePrint(wxUpdateUIEvent& event);
     void NoteGuest(bool guest);
     void OnAuthorIdSetup(wxCommandEvent&) { OnAuthorIdSetup(); }
     void OnMemberIdList(wxCommandEvent&) { OnMemberIdList(); }
@@ -292,3 +316,8 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+    struct PrintingDeleter {
+        void operator()(wxHtmlEasyPrinting* printing) const;
+    };
+    // One for the view's life, so that the page setup is kept.
+    std::unique_ptr<wxHtmlEasyPrinting, PrintingDeleter> m_printing;

@@ -1,9 +1,11 @@
-// The text export (File > Export...) and the text dump (Tools > Text Dump to
-// Desktop). Neither changes the roster; a file that cannot be written is
-// told to the user, and nothing half-written is left at its place.
+// The export (File > Export...: text, CSV, Markdown or HTML) and the text
+// dump (Tools > Text Dump to Desktop). Neither changes the roster; a file
+// that cannot be written is told to the user, and nothing half-written is
+// left at its place.
 #include "CBRAXView.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -12,7 +14,9 @@
 #include "FileIo.h"
 #include "Roster.h"
 #include "RosterExport.h"
+#include "CharacterListBox.h"
 #include "Texts.h"
+#include "RosterFormats.h"
 #include "dialogs/ExportingOptions.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -25,10 +29,13 @@ void CBRAXView::OnFileExport() {
     ExportFlags& fields = m_model->ExportFields();
     std::copy(fields.begin(), fields.end(), options.m_fields.begin());
     if (options.ShowModal() != wxID_OK) return;
+    options.m_onlyListed = m_model->ExportOnlyListed();
     std::copy(options.m_fields.begin(), options.m_fields.end(), fields.begin());
 
+    m_model->ExportOnlyListed() = options.m_onlyListed;
     wxString path;
-    if (!ChooseExportFile(path)) return;
+    ExportFormat format = ExportFormat::Text;
+    if (!ChooseExportFile(path, format)) return;
     // The Save command's logic first; the export follows whatever it did (a
     // cancelled Save As included).
     RunSaveCommand(m_model->SaveArmed());
@@ -39,22 +46,36 @@ void CBRAXView::OnFileExport() {
                        txt::kExportFailedCaption, wxOK | wxICON_ERROR, this);
         return;
     }
-    if (m_model->Export(fsPath) != SaveResult::Ok) {
+    // The list as it is after the save, which may have read the file again.
+    const std::vector<size_t> listed = ListedCharacters();
+    const std::vector<size_t>* only = m_model->ExportOnlyListed() ? &listed : nullptr;
+    const std::string title(RosterName().utf8_str());
+    if (WriteExportFile(format, roster(), fields, only, fsPath, title) != SaveResult::Ok) {
         TvkrMessageBox(wxString::Format(txt::kExportFailedFormat, ShortenForMessage(path)), txt::kExportFailedCaption,
                        wxOK | wxICON_ERROR, this);
     }
 }
 
 // The save dialog of the export, proposing the roster's name with ".txt"
-// for its extension. The name chosen always ends in ".txt": it is added to a
-// name without it, also after another extension.
-bool CBRAXView::ChooseExportFile(wxString& path) {
+// for its extension. A name ending in a format's extension (".csv", ".md",
+// ".html" ...) picks that format whatever file type is chosen; any other
+// name gets the chosen type's extension added, also after another extension.
+bool CBRAXView::ChooseExportFile(wxString& path, ExportFormat& format) {
+    int filter = 0;
     if (!RunFileDialog(txt::kExportDialogTitle, txt::kExportFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path,
-                       ExportFileName()))
+                       ExportFileName(), &filter))
         return false;
-    const wxString ext(txt::kExportExtension);
-    if (path.Lower().EndsWith(ext)) return true;
-    path += ext;
+    // "All Files" and anything past the formats mean the text export.
+    const bool typed = filter >= 0 && static_cast<size_t>(filter) < std::size(kExportFormats);
+    const ExportFormat chosen = typed ? kExportFormats[filter] : ExportFormat::Text;
+    const std::string name = ToFsPath(wxFileName(path).GetFullName());
+    // A name whose extension decides gives the same format whatever is chosen.
+    if (FormatForName(name, ExportFormat::Text) == FormatForName(name, ExportFormat::Csv)) {
+        format = FormatForName(name, chosen);
+        return true;
+    }
+    format = chosen;
+    path += "." + wxString::FromUTF8(ExtensionOf(format));
     m_model->SetFileNameBuffer(ToFsPath(path));
     return ConfirmReplaceAddedName(path);
 }
@@ -62,6 +83,25 @@ bool CBRAXView::ChooseExportFile(wxString& path) {
 // Never the roster's own name: the dialog would offer to replace the roster.
 wxString CBRAXView::ExportFileName() const {
     const wxString ext(txt::kExportExtension);
+wxString CBRAXView::RosterName() const {
+    if (!m_model->HasFile()) return txt::kUntitled;
+    return wxFileName(FromFsPath(m_model->GetRoster().GetFilePath())).GetName();
+}
+
+// A character the list shows on several lines is exported once, where it
+// first shows.
+std::vector<size_t> CBRAXView::ListedCharacters() const {
+    std::vector<size_t> only;
+    std::vector<bool> seen(m_model->GetRoster().RecordCount(), false);
+    for (size_t i = 0; i < m_characterList->LineCount(); ++i) {
+        const int32_t number = m_characterList->GetLine(i).number;
+        if (number < 1 || static_cast<size_t>(number) > seen.size() || seen[number - 1]) continue;
+        seen[number - 1] = true;
+        only.push_back(static_cast<size_t>(number - 1));
+    }
+    return only;
+}
+
     if (!m_model->HasFile()) return txt::kUntitled + ext;
     const wxFileName roster(FromFsPath(m_model->GetRoster().GetFilePath()));
     const wxString name = roster.GetName() + ext;

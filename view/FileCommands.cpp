@@ -18,7 +18,7 @@ wxString CBRAXView::FileNameOf(const std::string& path) { return wxFileName(From
 // chosen; false on Cancel. A `name` proposes that name in the shared path's
 // folder instead of the shared name.
 bool CBRAXView::RunFileDialog(const wxString& title, const wxString& filter, long style, wxString& path,
-                              const wxString& name) {
+                              const wxString& name, int* filterIndex) {
     const wxFileName proposed(FromFsPath(m_model->FileNameBuffer()));
     wxFileDialog dialog(this, title, proposed.GetPath(), name.empty() ? proposed.GetFullName() : name, filter,
                         style);
@@ -30,6 +30,7 @@ bool CBRAXView::RunFileDialog(const wxString& title, const wxString& filter, lon
     if (chosen.IsRelative()) chosen.MakeAbsolute(dialog.GetDirectory());
     path = chosen.GetFullPath();
     m_model->SetFileNameBuffer(ToFsPath(path));
+    if (filterIndex) *filterIndex = dialog.GetFilterIndex();
     return true;
 }
 

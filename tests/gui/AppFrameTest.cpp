@@ -104,6 +104,11 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d &Save...\tCtrl+S\n"
         "  %d Save &As...\tCtrl+Shift+S\n"
         "  %d &Export...\n"
+        "  %d &Import Characters...\n"
+        "  -\n"
+        "  %d Page Set&up...\n"
+        "  %d Print Pre&view...\n"
+        "  %d &Print...\tCtrl+P\n"
         "  -\n"
         "  %d Open Latest &Backup\n"
         "  -\n"
@@ -137,7 +142,8 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d Check for &Updates...\n"
         "  -\n"
         "  %d &About TVKR...\n",
-        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_OPEN_BACKUP, ID_APP_EXIT,  //
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_IMPORT,      //
+        ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT, ID_FILE_OPEN_BACKUP, ID_APP_EXIT,  //
         ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,                  //
         ID_LOCK_FILE, ID_UNLOCK_FILE,                                                          //
         ID_DOCUMENTED_STORIES, ID_SEARCH_WIKIPEDIA, ID_SEARCH_GOOGLE, ID_SEARCH_DICTIONARY,    //

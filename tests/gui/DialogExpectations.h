@@ -32,12 +32,14 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "GuiTestSupport.h"
 #include "dialogs/AuthorID.h"
 #include "dialogs/CTovikLockPack.h"
 #include "dialogs/ExportingOptions.h"
+#include "dialogs/ImportPreview.h"
 #include "dialogs/MemberIDDisplay.h"
 #include "dialogs/UnlockPassword.h"
 #include "dialogs/documentedStories.h"
@@ -228,6 +230,19 @@ public:
         e.m_seen = checks;
         return e;
     }
+    // Sets "Only the characters listed" to `only` before the button is pressed.
+    wxExpectModal OnlyListed(bool only) const {
+        wxExpectModal e(*this);
+        e.m_setOnly = true;
+        e.m_only = only;
+        return e;
+    }
+    // Records whether "Only the characters listed" was checked as it opened.
+    wxExpectModal SeenOnlyListed(bool* only) const {
+        wxExpectModal e(*this);
+        e.m_seenOnly = only;
+        return e;
+    }
 
 protected:
     void Fill(ExportingOptions& dialog) const override {
@@ -237,12 +252,62 @@ protected:
             if (m_seen) (*m_seen)[i] = box->GetValue();
             if (m_set) box->SetValue(m_checks[i]);
         }
+        auto* only = wxDynamicCast(dialog.FindWindow(IDC_EXPORT_ONLY_LISTED), wxCheckBox);
+        ASSERT_NE(only, nullptr);
+        if (m_seenOnly) *m_seenOnly = only->GetValue();
+        if (m_setOnly) only->SetValue(m_only);
     }
 
 private:
     bool m_set = false;
     Checks m_checks{};
     Checks* m_seen = nullptr;
+    bool m_setOnly = false;
+    bool m_only = false;
+    bool* m_seenOnly = nullptr;
+};
+
+// The import's preview: records what it shows, then presses `button` (OK
+// is "Import"). Pressing a disabled OK fails the test.
+template <>
+class wxExpectModal<ImportPreview> : public TvkrExpectation<ImportPreview> {
+public:
+    struct Shown {
+        wxString summary;
+        wxString ignored;
+        std::vector<wxString> refused;  // the list's lines, in order
+        bool canAdd = false;            // OK can be pressed
+    };
+
+    explicit wxExpectModal(int button = wxID_OK) : TvkrExpectation(button), m_pressOk(button == wxID_OK) {}
+
+    wxExpectModal Seen(Shown* shown) const {
+        wxExpectModal e(*this);
+        e.m_seen = shown;
+        return e;
+    }
+
+protected:
+    void Fill(ImportPreview& dialog) const override {
+        auto* summary = wxDynamicCast(dialog.FindWindow(IDC_IMPORT_SUMMARY), wxStaticText);
+        auto* ignored = wxDynamicCast(dialog.FindWindow(IDC_IMPORT_IGNORED), wxStaticText);
+        auto* refused = wxDynamicCast(dialog.FindWindow(IDC_IMPORT_REFUSED), wxListBox);
+        auto* ok = dialog.FindWindow(wxID_OK);
+        ASSERT_TRUE(summary && ignored && refused && ok);
+        if (m_pressOk) EXPECT_TRUE(ok->IsEnabled()) << "Import cannot be pressed";
+        if (!m_seen) return;
+        m_seen->summary = summary->GetLabel();
+        // The label is wrapped to the dialog's width: compare it unwrapped.
+        m_seen->ignored = ignored->GetLabel();
+        m_seen->ignored.Replace("\n", " ");
+        m_seen->refused.clear();
+        for (unsigned i = 0; i < refused->GetCount(); ++i) m_seen->refused.push_back(refused->GetString(i));
+        m_seen->canAdd = ok->IsEnabled();
+    }
+
+private:
+    bool m_pressOk;
+    Shown* m_seen = nullptr;
 };
 
 // The author ID dialog. Typing empties the name and types the new one letter
