@@ -358,6 +358,9 @@ FormModel::WriteOutcome FormModel::ReportSave(SaveResult result, FormUi& ui) {
         // A save by rename put a new file (a new inode) in place: the claim
         // goes with it, so other windows still find the file claimed.
         m_claim.Follow(m_roster.GetFilePath());
+        const fileio::BackupStore* backups = m_roster.m_backups;
+        ui.Written(FileNameOf(m_roster.GetFilePath()), m_roster.RecordCount(),
+                   backups && !backups->LastKept().empty());
         return WriteOutcome::Written;
     }
     m_saveArmed = true;

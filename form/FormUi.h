@@ -77,6 +77,11 @@ public:
     // under a new name (for the recent-file list).
     virtual void RosterFileNamed(const std::string& path) = 0;
 
+    // A write of the roster succeeded: its file `name` now holds `count`
+    // characters. `backupKept` when that write first kept a copy of the file
+    // as it was among the backups.
+    virtual void Written(const std::string& name, size_t count, bool backupKept) = 0;
+
     // The character being typed: whether the fields differ from what they
     // showed, and the record they hold (false, after telling the user, when
     // a field holds text the file cannot store).

@@ -393,6 +393,15 @@ inline constexpr char kExportOverRosterFormat[] =
 // ".txt" was added to the name chosen, and that file exists; %s is its name.
 inline constexpr char kReplaceFileFormat[] = "A file named \"%s\" already exists. Do you want to replace it?";
 
+// The status bar after a write: %s is the roster's file name (then the count
+// of characters), or the full path of the file written.
+inline constexpr char kStatusSavedOneFormat[] = "Saved %s: 1 character";
+inline constexpr char kStatusSavedFormat[] = "Saved %s: %llu characters";
+// Added when that write first kept a copy of the file as it was.
+inline constexpr char kStatusBackupKept[] = " (the file as it was is kept among the backups)";
+inline constexpr char kStatusExportedFormat[] = "Exported to %s";
+inline constexpr char kStatusTextDumpFormat[] = "Text dump written to %s";
+
 // Help
 inline constexpr char kHelpBookFile[] = "TVKRHelp.htb";
 inline constexpr char kHelpNotFound[] = "TVKR Help file not found.";

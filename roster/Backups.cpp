@@ -216,6 +216,7 @@ BackupStore::BackupStore(std::string folder, size_t generations)
     : m_folder(std::move(folder)), m_generations(generations) {}
 
 bool BackupStore::KeepOnce(const std::string& path) {
+    m_lastKept.clear();
     const std::string canonical = CanonicalPath(path);
     if (m_kept.count(canonical)) return true;
     std::string bytes;
@@ -224,23 +225,26 @@ bool BackupStore::KeepOnce(const std::string& path) {
         case ReadResult::Failed: return false;
         case ReadResult::Ok: break;
     }
-    if (!bytes.empty() && !KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes)) {
-        return false;
+    if (!bytes.empty()) {
+        const std::string copy = KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes);
+        if (copy.empty()) return false;
+        m_lastKept = copy;
     }
     m_kept.insert(canonical);
     return true;
 }
 
-bool BackupStore::KeepGeneration(const std::string& folder, const std::string& baseName, const std::string& bytes) {
-    if (m_folder.empty() || !MakeFolders(folder)) return false;
+std::string BackupStore::KeepGeneration(const std::string& folder, const std::string& baseName,
+                                        const std::string& bytes) {
+    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
     const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
-    if (copy.empty()) return false;
+    if (copy.empty()) return std::string();
     if (!WriteCopy(copy, bytes)) {
         ::unlink(copy.c_str());
-        return false;
+        return std::string();
     }
     Prune(folder, copy);
-    return true;
+    return copy;
 }
 
 // The copy just kept always stays, even where a clock set back (or the end
@@ -276,7 +280,7 @@ bool BackupStore::KeepBeforeOverwrite(const std::string& path) {
 
 bool BackupStore::KeepCopy(const std::string& path, const std::string& bytes) {
     const std::string canonical = CanonicalPath(path);
-    return KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes);
+    return !KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes).empty();
 }
 
 std::string BackupStore::Newest(const std::string& path) const {

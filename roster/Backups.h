@@ -22,6 +22,10 @@ public:
     // later call for the same path does nothing. True when a copy was kept
     // (now or before) or there was nothing to keep (no file, or an empty one).
     bool KeepOnce(const std::string& path);
+    // The copy the last KeepOnce call kept; empty when that call kept none
+    // (one was kept earlier in the run, there was nothing to keep, or it
+    // failed).
+    const std::string& LastKept() const { return m_lastKept; }
 
     // Keeps a copy of the file at `path` as the one to fall back on while it
     // is overwritten in place. It is one copy per file, replaced each time,
@@ -49,13 +53,14 @@ public:
 
 private:
     // Writes a new generation copy of `bytes` in `folder`, then drops the
-    // oldest ones beyond m_generations.
-    bool KeepGeneration(const std::string& folder, const std::string& baseName, const std::string& bytes);
+    // oldest ones beyond m_generations. The copy's path; empty on failure.
+    std::string KeepGeneration(const std::string& folder, const std::string& baseName, const std::string& bytes);
     void Prune(const std::string& folder, const std::string& justKept) const;
 
     std::string m_folder;
     size_t m_generations;
     std::set<std::string> m_kept;  // full paths kept (or found empty) in this run
+    std::string m_lastKept;
 };
 
 }  // namespace fileio

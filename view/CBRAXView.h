@@ -188,6 +188,7 @@ private:
     bool ChooseRosterFile(bool save, const std::string& proposed, std::string& path) override;
     bool ChoosePassword(std::string& password) override;
     void RosterFileNamed(const std::string& path) override;
+    void Written(const std::string& name, size_t count, bool backupKept) override;
     bool EntryChanged() override;
     bool ReadEntry(CharacterRecord& record) override;
 

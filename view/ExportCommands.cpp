@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "FileIo.h"
+#include "FormHost.h"
 #include "Roster.h"
 #include "RosterExport.h"
 #include "CharacterListBox.h"
@@ -53,7 +54,9 @@ void CBRAXView::OnFileExport() {
     if (WriteExportFile(format, roster(), fields, only, fsPath, title) != SaveResult::Ok) {
         TvkrMessageBox(wxString::Format(txt::kExportFailedFormat, ShortenForMessage(path)), txt::kExportFailedCaption,
                        wxOK | wxICON_ERROR, this);
+        return;
     }
+    if (m_host) m_host->ShowStatus(wxString::Format(txt::kStatusExportedFormat, path));
 }
 
 // The save dialog of the export, proposing the roster's name with ".txt"
@@ -125,5 +128,7 @@ void CBRAXView::OnTextDump() {
     if (m_model->TextDump(ToFsPath(path)) != SaveResult::Ok) {
         TvkrMessageBox(wxString::Format(txt::kTextDumpFailedFormat, ShortenForMessage(path)),
                        txt::kTextDumpFailedCaption, wxOK | wxICON_ERROR, this);
+        return;
     }
+    if (m_host) m_host->ShowStatus(wxString::Format(txt::kStatusTextDumpFormat, path));
 }

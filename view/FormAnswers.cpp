@@ -132,3 +132,11 @@ bool CBRAXView::ChoosePassword(std::string& password) {
 void CBRAXView::RosterFileNamed(const std::string& path) {
     if (m_host) m_host->RememberFile(FromFsPath(path));
 }
+
+void CBRAXView::Written(const std::string& name, size_t count, bool backupKept) {
+    if (!m_host) return;
+    wxString text = count == 1 ? wxString::Format(txt::kStatusSavedOneFormat, FromFsPath(name))
+                               : wxString::Format(txt::kStatusSavedFormat, FromFsPath(name), Count(count));
+    if (backupKept) text += txt::kStatusBackupKept;
+    m_host->ShowStatus(text);
+}

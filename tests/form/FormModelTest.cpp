@@ -39,6 +39,7 @@ class ScriptedUi : public FormUi {
 public:
     std::deque<Step> script;
     std::vector<std::string> named;  // RosterFileNamed
+    std::vector<std::string> written;  // Written: "name count", "+backup" when one was kept
     bool entryChanged = true;
     CharacterRecord entry;
 
@@ -66,6 +67,9 @@ public:
         return step.answer;
     }
     void RosterFileNamed(const std::string& path) override { named.push_back(path); }
+    void Written(const std::string& name, size_t count, bool backupKept) override {
+        written.push_back(name + " " + std::to_string(count) + (backupKept ? " +backup" : ""));
+    }
     bool EntryChanged() override { return entryChanged; }
     bool ReadEntry(CharacterRecord& record) override {
         record = entry;
@@ -331,6 +335,38 @@ TEST_F(FormModelTest, DeleteAndSaveAs) {
     EXPECT_FALSE(model->SaveAs(ui));
     EXPECT_EQ(model->GetRoster().GetFilePath(), File("copy.tvkr"));
     EXPECT_EQ(model->Title(), "copy.tvkr");
+}
+
+// Each write that succeeded is reported with the file's name and count, and
+// whether it kept the file as it was among the backups (the first write of
+// a file in the run); a write that failed or wrote nothing is not.
+TEST_F(FormModelTest, WritesThatSucceededAreReported) {
+    WriteFile(File("r.tvkr"), Bytes({Char("Ann"), Char("Bo")}));
+    WriteFile(File("other.tvkr"), Bytes({Char("Cy")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    EXPECT_EQ(ui.written, std::vector<std::string>{}) << "opening writes nothing";
+
+    ASSERT_TRUE(model->CommitNew(Char("Di"), ui));
+    model->SelectId(1);
+    ASSERT_TRUE(model->CommitEdit(Char("Anna"), ui));
+    ui.script = {{"delete", 1}};
+    ASSERT_EQ(model->Delete(3, "Di", ui), FormModel::DeleteOutcome::Deleted);
+    ui.script = {{"choose file", 1, File("copy.tvkr")}};
+    ASSERT_TRUE(model->SaveAs(ui));
+    ui.script = {{"choose file", 1, File("other.tvkr")}};
+    ASSERT_TRUE(model->SaveAs(ui));
+    EXPECT_EQ(ui.written, (std::vector<std::string>{"r.tvkr 3 +backup", "r.tvkr 3", "r.tvkr 2", "copy.tvkr 2",
+                                                    "other.tvkr 2 +backup"}));
+
+    ui.written.clear();
+    ui.script = {{"choose file", 1, File("no/such/folder.tvkr")}, {Tell(FormNote::SaveFailed)}};
+    EXPECT_FALSE(model->SaveAs(ui));
+    WriteFile(File("other.tvkr"), Bytes({Char("Changed")}));
+    ui.script = {{"changed", static_cast<int>(FormUi::Changed::Cancel)}};
+    model->CommitNew(Char("Ed"), ui);  // nothing written over the other program's file
+    EXPECT_EQ(ui.written, std::vector<std::string>{});
 }
 
 // A damaged file opens read-only; a reload of a file that lost characters

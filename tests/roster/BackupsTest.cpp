@@ -145,6 +145,42 @@ TEST(Backups, KeepsEachFileOncePerStore) {
     EXPECT_EQ(Generations(nextRun, roster), (Strings{"first", "second"}));
 }
 
+// What the last KeepOnce call did: the copy it made, or nothing where it made
+// none, even right after a call that made one.
+TEST(Backups, LastKeptIsTheCopyTheLastCallMade) {
+    TempDir dir;
+    const std::string roster = dir.File("r.tvkr");
+    const std::string missing = dir.File("later.tvkr");
+    const std::string empty = dir.File("empty.tvkr");
+    WriteFile(roster, "first");
+    WriteFile(empty, "");
+    WriteFile(dir.File("not-a-folder"), "x");
+
+    BackupStore run(dir.File("store"));
+    EXPECT_EQ(run.LastKept(), "");
+    ASSERT_TRUE(run.KeepOnce(roster));
+    ASSERT_NE(run.LastKept(), "");
+    EXPECT_EQ(ReadFile(run.LastKept()), "first");
+    EXPECT_EQ(run.LastKept().rfind(run.FolderFor(roster) + "/", 0), 0u) << run.LastKept();
+
+    const struct {
+        const char* what;
+        const std::string& path;
+    } nothingKept[] = {{"kept before", roster}, {"missing", missing}, {"empty", empty}};
+    for (const auto& c : nothingKept) {
+        const std::string fresh = dir.File(std::string("fresh-") + c.what);
+        WriteFile(fresh, c.what);
+        ASSERT_TRUE(run.KeepOnce(fresh));
+        ASSERT_NE(run.LastKept(), "") << c.what;
+        EXPECT_TRUE(run.KeepOnce(c.path)) << c.what;
+        EXPECT_EQ(run.LastKept(), "") << c.what;
+    }
+
+    BackupStore broken(dir.File("not-a-folder/store"));
+    EXPECT_FALSE(broken.KeepOnce(roster));
+    EXPECT_EQ(broken.LastKept(), "");
+}
+
 TEST(Backups, ACopyInAnOccupiedMillisecondSortsAfterTheFirst) {
     TempDir dir;
     const std::string roster = dir.File("r.tvkr");
