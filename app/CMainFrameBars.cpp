@@ -5,9 +5,11 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/persist/toplevel.h>
+#include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "Art.h"
 #include "CMainFrame.h"
 #include "RecentFiles.h"
 #include "Texts.h"
@@ -21,47 +23,64 @@ namespace {
 struct Tool {
     int id;
     const char* label;
-    std::initializer_list<const char*> icons;
+    const char* icons[2];
     const char* prompt;
 };
 
-wxBitmapBundle ToolIcon(std::initializer_list<const char*> icons) {
-    for (const char* icon : icons) {
-        const wxBitmapBundle bundle = wxArtProvider::GetBitmapBundle(icon, wxART_TOOLBAR);
-        if (bundle.IsOk()) return bundle;
+// The commands people reach for most; id 0 is a separator. Symbolic icons
+// first: painted in the theme's text colour they stand out from any toolbar,
+// where coloured ones are drawn for light ones (a dark floppy, a white page).
+const Tool kTools[] = {
+    {ID_FILE_NEW, txt::kItemNew, {"document-new-symbolic", wxART_NEW}, txt::kPromptNew},
+    {ID_FILE_OPEN, txt::kItemOpen, {"document-open-symbolic", wxART_FILE_OPEN}, txt::kPromptOpen},
+    {ID_FILE_SAVE, txt::kItemSave, {"document-save-symbolic", wxART_FILE_SAVE}, txt::kPromptSave},
+    {ID_FILE_EXPORT, txt::kItemExport, {"document-send-symbolic", "document-send"}, txt::kPromptExport},
+    {0, nullptr, {}, nullptr},
+    {ID_LOCK_FILE, txt::kItemLockFile, {"changes-prevent-symbolic", "changes-prevent"}, txt::kPromptLockFile},
+    {ID_UNLOCK_FILE, txt::kItemUnlockFile, {"changes-allow-symbolic", "changes-allow"}, txt::kPromptUnlockFile},
+    {0, nullptr, {}, nullptr},
+    {ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, {"view-list-symbolic", "view-list"},
+     txt::kPromptDocumentedStories},
+    {ID_HELP_CONTENTS, txt::kItemHelp, {"help-browser-symbolic", wxART_HELP}, txt::kPromptHelp},
+};
+
+// A symbolic icon comes from the theme in a fixed dark grey, unreadable on a
+// dark toolbar: it is painted in the theme's text colour, as the theme's own
+// toolbars paint it.
+wxBitmapBundle ToolIcon(const Tool& tool) {
+    wxBitmapBundle bundle;
+    for (const char* icon : tool.icons) {
+        bundle = wxArtProvider::GetBitmapBundle(icon, wxART_TOOLBAR);
+        if (bundle.IsOk()) break;
     }
-    return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR);
+    if (!bundle.IsOk()) return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR);
+    return InkedIfMonochrome(bundle, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT),
+                             bundle.GetDefaultSize());
 }
 
 }  // namespace
 
-// The commands people reach for most. Each tool is enabled exactly as its
-// menu item is: the same update handlers of the form decide both.
+// Each tool is enabled exactly as its menu item is: the same update handlers
+// of the form decide both.
 void CMainFrame::CreateToolBarTools() {
-    const Tool tools[] = {
-        {ID_FILE_NEW, txt::kItemNew, {wxART_NEW, "document-new-symbolic"}, txt::kPromptNew},
-        {ID_FILE_OPEN, txt::kItemOpen, {wxART_FILE_OPEN, "document-open-symbolic"}, txt::kPromptOpen},
-        {ID_FILE_SAVE, txt::kItemSave, {wxART_FILE_SAVE, "document-save-symbolic"}, txt::kPromptSave},
-        {ID_FILE_EXPORT, txt::kItemExport, {"document-send", "document-send-symbolic"}, txt::kPromptExport},
-        {0, nullptr, {}, nullptr},
-        {ID_LOCK_FILE, txt::kItemLockFile, {"changes-prevent", "changes-prevent-symbolic"}, txt::kPromptLockFile},
-        {ID_UNLOCK_FILE, txt::kItemUnlockFile, {"changes-allow", "changes-allow-symbolic"}, txt::kPromptUnlockFile},
-        {0, nullptr, {}, nullptr},
-        {ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, {"view-list", "view-list-symbolic"},
-         txt::kPromptDocumentedStories},
-        {ID_HELP_CONTENTS, txt::kItemHelp, {wxART_HELP, "help-browser-symbolic"}, txt::kPromptHelp},
-    };
-    for (const Tool& tool : tools) {
+    for (const Tool& tool : kTools) {
         if (tool.id == 0) {
             m_toolBar->AddSeparator();
             continue;
         }
         wxString label = wxStripMenuCodes(tool.label, wxStrip_Mnemonics);
         label.Replace("...", "");
-        m_toolBar->AddTool(tool.id, label, ToolIcon(tool.icons), tool.prompt, wxITEM_NORMAL);
+        m_toolBar->AddTool(tool.id, label, ToolIcon(tool), tool.prompt, wxITEM_NORMAL);
         m_toolBar->SetToolLongHelp(tool.id, tool.prompt);
     }
     m_toolBar->Realize();
+    // Another theme (light to dark) paints the symbolic icons anew.
+    m_toolBar->Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        event.Skip();
+        for (const Tool& tool : kTools) {
+            if (tool.id != 0) m_toolBar->SetToolNormalBitmap(tool.id, ToolIcon(tool));
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------

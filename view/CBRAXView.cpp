@@ -197,17 +197,12 @@ void CBRAXView::CreateControls() {
 
 // The fields keep the template's font family and its sizes relative to the
 // dialog font (8.75 and 9 points beside 8), so they follow the desktop's font
-// size and scaling.
+// size and scaling. Their colours are the theme's, dark ones included.
 void CBRAXView::ApplyFieldFormat() {
     const double scale = GetFont().GetFractionalPointSize() / form::kDialogPointSize;
     const wxFont font(wxFontInfo(form::kFieldPointSize * scale).FaceName(form::kFieldFace));
-    auto format = [&font](wxWindow* w) {
-        w->SetBackgroundColour(*wxWHITE);
-        w->SetForegroundColour(*wxBLACK);
-        w->SetFont(font);
-    };
-    for (wxTextCtrl* field : m_fields) format(field);
-    format(m_searchText);
+    for (wxTextCtrl* field : m_fields) field->SetFont(font);
+    m_searchText->SetFont(font);
     // Notes would otherwise start right at its border.
     SetMultiLineMargins(m_fields[kNotesIndex], FromDIP(3));
     m_count->SetFont(wxFont(wxFontInfo(form::kCountPointSize * scale).FaceName(form::kFieldFace)));

@@ -24,6 +24,55 @@ using namespace viewtest;
 
 namespace {
 
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them: 1 for the same colour, 21 for black on white.
+double Luminance(const wxColour& c) {
+    const auto channel = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+
+double Contrast(const wxColour& a, const wxColour& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The share of an icon's outline (its visible pixels next to clear ones)
+// that stands out from `background` as large text must (3:1): where the
+// outline shows, so does the shape, whatever is drawn inside it.
+double LegibleOutline(const wxBitmap& icon, const wxColour& background) {
+    const wxImage image = icon.ConvertToImage();
+    const int w = image.GetWidth(), h = image.GetHeight();
+    const auto shown = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && (!image.HasAlpha() || image.GetAlpha(x, y) >= 128);
+    };
+    size_t outline = 0, legible = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!shown(x, y) || (shown(x - 1, y) && shown(x + 1, y) && shown(x, y - 1) && shown(x, y + 1))) continue;
+            ++outline;
+            const wxColour pixel(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+            if (Contrast(pixel, background) >= 3.0) ++legible;
+        }
+    }
+    return outline == 0 ? 0.0 : static_cast<double>(legible) / outline;
+}
+
+wxBitmap Square(const wxColour& ink, bool twoColours) {
+    wxImage image(16, 16);
+    image.InitAlpha();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool second = twoColours && x >= 8;
+            image.SetRGB(x, y, second ? 0xF5 : ink.Red(), second ? 0xC2 : ink.Green(), second ? 0x11 : ink.Blue());
+            image.SetAlpha(x, y, (x + y) % 3 == 0 ? 0 : 255);
+        }
+    }
+    return wxBitmap(image);
+}
+
 class LooksTest : public ViewTest {
 protected:
     wxString Status() { return Frame().GetStatusBar()->GetStatusText(CMainFrame::kPaneMessage); }
@@ -108,3 +157,68 @@ TEST_F(LooksTest, TheStatusBarSaysWhatEachWriteDid) {
     wxTEST_DIALOG(Click(IDC_ADD_BUTTON), ExpectMessage(txt::kSaveFailed, txt::kSaveCaption));
     EXPECT_EQ(Status(), "");
 }
+
+// The fields and the search box take the theme's colours: whatever the
+// theme, their text stands out from their background, in a character shown
+// and in one being added.
+TEST_F(LooksTest, FieldsUseTheThemesColours) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    const auto legible = [](wxTextCtrl* t) { return Contrast(t->GetForegroundColour(), t->GetBackgroundColour()); };
+    const wxColour themeField = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    for (bool adding : {false, true}) {
+        if (adding) Click(IDC_ADD_BUTTON);
+        for (wxTextCtrl* field : Fields()) {
+            EXPECT_GE(legible(field), 4.5) << field->GetId() << (adding ? " adding" : " viewing");
+            EXPECT_NE(field->GetForegroundColour(), field->GetBackgroundColour());
+        }
+        SaveScreenshot(Frame(), adding ? "looks-adding" : "looks-viewing");
+    }
+    wxTextCtrl* search = Field(IDC_SEARCH_TEXT);
+    EXPECT_FALSE(search->UseBgCol() || search->UseForegroundColour()) << "the search box is the theme's own";
+    EXPECT_GE(legible(search), 4.5);
+    // No fixed white under a theme whose fields are not white.
+    for (wxTextCtrl* field : Fields()) EXPECT_EQ(field->GetBackgroundColour(), themeField) << field->GetId();
+}
+
+// Every tool's icon stands out from the toolbar, under the theme the tests
+// run with.
+TEST_F(LooksTest, ToolIconsStandOutFromTheToolbar) {
+    wxToolBar* bar = Frame().GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    const wxColour background = bar->GetBackgroundColour();
+    for (int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_EXPORT, ID_LOCK_FILE, ID_UNLOCK_FILE,
+                   ID_DOCUMENTED_STORIES, ID_HELP_CONTENTS}) {
+        const wxToolBarToolBase* tool = bar->FindById(id);
+        ASSERT_NE(tool, nullptr) << id;
+        const wxBitmap icon = tool->GetNormalBitmap();
+        ASSERT_TRUE(icon.IsOk()) << id;
+        EXPECT_GE(LegibleOutline(icon, background), 0.5) << "tool " << id;
+    }
+}
+
+// A symbolic icon, one colour shaded by its alpha, takes the ink it is given
+// (the theme's text colour), at both scales; a coloured icon stays as it was.
+TEST_F(LooksTest, SymbolicIconsTakeTheInk) {
+    const wxColour symbolic(0x2E, 0x34, 0x36), light(0xEE, 0xEE, 0xEC), dark(0x35, 0x35, 0x35);
+    const wxBitmapBundle plain = wxBitmapBundle::FromBitmap(Square(symbolic, false));
+    const wxBitmapBundle coloured = wxBitmapBundle::FromBitmap(Square(symbolic, true));
+    ASSERT_LT(LegibleOutline(plain.GetBitmap(wxSize(16, 16)), dark), 0.1) << "the case to mend";
+
+    const wxBitmapBundle inked = InkedIfMonochrome(plain, light, wxSize(16, 16));
+    for (int scale : {1, 2}) {
+        const wxImage image = inked.GetBitmap(wxSize(16, 16) * scale).ConvertToImage();
+        ASSERT_EQ(image.GetWidth(), 16 * scale);
+        // (1, 0) of the square is drawn, (0, 0) is clear.
+        EXPECT_EQ(wxColour(image.GetRed(scale, 0), image.GetGreen(scale, 0), image.GetBlue(scale, 0)), light)
+            << scale;
+        ASSERT_TRUE(image.HasAlpha());
+        EXPECT_EQ(image.GetAlpha(scale, 0), 255) << "the shape is kept, at " << scale;
+        EXPECT_EQ(image.GetAlpha(0, 0), 0) << "the shape is kept, at " << scale;
+    }
+    EXPECT_GE(LegibleOutline(inked.GetBitmap(wxSize(16, 16)), dark), 0.99);
+
+    const wxImage kept = InkedIfMonochrome(coloured, light, wxSize(16, 16)).GetBitmap(wxSize(16, 16)).ConvertToImage();
+    EXPECT_EQ(wxColour(kept.GetRed(1, 0), kept.GetGreen(1, 0), kept.GetBlue(1, 0)), symbolic);
+    EXPECT_EQ(wxColour(kept.GetRed(9, 0), kept.GetGreen(9, 0), kept.GetBlue(9, 0)), wxColour(0xF5, 0xC2, 0x11));
+}
+
