@@ -401,6 +401,8 @@ inline constexpr char kStatusSavedFormat[] = "Saved %s: %llu characters";
 inline constexpr char kStatusBackupKept[] = " (the file as it was is kept among the backups)";
 inline constexpr char kStatusExportedFormat[] = "Exported to %s";
 inline constexpr char kStatusTextDumpFormat[] = "Text dump written to %s";
+// A key that would type, pressed in a field while a character is shown.
+inline constexpr char kStatusViewingHint[] = "Press Edit to change this character, or Add for a new one";
 
 // Help
 inline constexpr char kHelpBookFile[] = "TVKRHelp.htb";

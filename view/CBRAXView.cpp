@@ -15,6 +15,7 @@
 #include "CharacterListBox.h"
 #include "StepArrows.h"
 #include "FieldText.h"
+#include "FormHost.h"
 #include "FormLayout.h"
 #include "Roster.h"
 #include "Texts.h"
@@ -156,6 +157,7 @@ void CBRAXView::CreateControls() {
         long style = wxTE_RICH2 | wxTE_NOHIDESEL;
         if (i == kNotesIndex) style |= wxTE_MULTILINE | wxVSCROLL;
         m_fields[i] = new wxTextCtrl(this, f.id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style);
+        m_fields[i]->Bind(wxEVT_KEY_DOWN, &CBRAXView::OnReadOnlyFieldKey, this);
         SetAccessibleName(m_fields[i], f.label);
         Place(m_fields[i], f.editRect, i == kNotesIndex ? Anchor::Notes : Anchor::Fixed);
     }
@@ -193,6 +195,11 @@ void CBRAXView::CreateControls() {
     Place(m_count, form::kCountBox, Anchor::InfoBottom);
     PlaceControls();
     Bind(wxEVT_SIZE, &CBRAXView::OnFormSize, this);
+    // The read-only look is made of the theme's colours: a new theme gets it anew.
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        event.Skip();
+        CallAfter([this] { ShowState(); });
+    });
 }
 
 // The fields keep the template's font family and its sizes relative to the
@@ -330,15 +337,48 @@ void CBRAXView::ShowState() {
     m_clearButton->Enable(state.clearEnabled);
     m_deleteButton->Enable(state.deleteEnabled);
     m_backButton->Show(state.backShown);
-    for (wxTextCtrl* field : m_fields) {
-        if (field->IsEditable() != state.fieldsEditable) field->SetEditable(state.fieldsEditable);
-    }
+    ShowFieldsEditable(state.fieldsEditable);
     // While a character is being typed, the list and the search stay put: a
     // click there would show another character over the typed text.
     for (wxWindow* w : std::initializer_list<wxWindow*>{m_characterList, m_searchText, m_searchBy, m_searchByArrows,
                                                         m_resetButton})
         w->Enable(state.browsingEnabled);
     if (state.entryButtonsShown) NoteGuest(false);
+}
+
+// Fields that take no typing lie on the window's own background, as text that
+// cannot be changed does, in the theme's text colour: still readable, and
+// their text can be selected and copied. Typing fields are the theme's.
+void CBRAXView::ShowFieldsEditable(bool editable) {
+    const wxColour readOnly = GetBackgroundColour();
+    for (wxTextCtrl* field : m_fields) {
+        if (field->IsEditable() != editable) field->SetEditable(editable);
+        if (editable && field->UseBgCol()) {
+            field->SetBackgroundColour(wxNullColour);
+            field->Refresh();
+        } else if (!editable && (!field->UseBgCol() || field->GetBackgroundColour() != readOnly)) {
+            field->SetBackgroundColour(readOnly);
+            field->Refresh();
+        }
+    }
+}
+
+// A field that does not take typing says why in the status bar, where the
+// Edit and Add buttons can be pressed. The key still goes on: it may select,
+// copy or move the caret.
+void CBRAXView::OnReadOnlyFieldKey(wxKeyEvent& event) {
+    event.Skip();
+    const auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
+    if (!m_host || !field || field->IsEditable()) return;
+    const FormState state = m_model->State();
+    if (!state.entryButtonsShown || !(state.editEnabled || state.addEnabled)) return;
+    if ((event.GetModifiers() & ~wxMOD_SHIFT) != 0) return;  // a shortcut, not typing
+    const int key = event.GetKeyCode();
+    const bool erases = key == WXK_BACK || key == WXK_DELETE;
+    const bool newLine = field->IsMultiLine() && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER);
+    const wxChar typed = event.GetUnicodeKey();
+    if (erases || newLine || (typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE))
+        m_host->ShowStatus(txt::kStatusViewingHint);
 }
 
 // ---------------------------------------------------------------------------

@@ -208,6 +208,10 @@ private:
     // Esc while adding or editing: back to viewing, as Back, after asking
     // about typed text.
     void OnEscapeKey(wxKeyEvent& event);
+    // A key that would type, pressed in a field that does not take typing.
+    void OnReadOnlyFieldKey(wxKeyEvent& event);
+    // The fields' look: the theme's editable field, or read-only text.
+    void ShowFieldsEditable(bool editable);
 
     // Placement: each control's place on the template and how it follows the
     // window when it grows (view/FormPlacement.cpp).

@@ -222,3 +222,89 @@ TEST_F(LooksTest, SymbolicIconsTakeTheInk) {
     EXPECT_EQ(wxColour(kept.GetRed(9, 0), kept.GetGreen(9, 0), kept.GetBlue(9, 0)), wxColour(0xF5, 0xC2, 0x11));
 }
 
+// While a character is shown the fields look as read-only as they are: the
+// window's own background, not the theme's field. Adding and editing bring
+// the theme's field back; viewing again takes it away.
+TEST_F(LooksTest, ReadOnlyFieldsLookReadOnly) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    const wxColour window = View().GetBackgroundColour();
+    const wxColour themeField = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const auto expectLook = [&](bool editable, const char* when) {
+        for (wxTextCtrl* field : Fields()) {
+            EXPECT_EQ(field->IsEditable(), editable) << when << " " << field->GetId();
+            EXPECT_EQ(field->GetBackgroundColour(), editable ? themeField : window) << when << " " << field->GetId();
+        }
+    };
+    expectLook(false, "viewing");
+    Click(IDC_EDIT_BUTTON);
+    expectLook(true, "editing");
+    Click(IDC_BACK_BUTTON);
+    expectLook(false, "back");
+    Click(IDC_ADD_BUTTON);
+    expectLook(true, "adding");
+    Click(IDC_BACK_BUTTON);
+    expectLook(false, "back again");
+
+    // A locked file is shown read-only as well.
+    OpenFile("locked.tvkr", RosterBytes(kThree, LockedTrailer("pw")));
+    expectLook(false, "locked");
+}
+
+// A key that would type, pressed in a field while a character is shown, says
+// in the status bar how to change it; keys that select, copy or move do not,
+// and the field keeps its text.
+TEST_F(LooksTest, TypingIntoAShownCharacterSaysHowToChangeIt) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    wxTextCtrl* first = Field(IDC_FIRST_NAME);
+    wxTextCtrl* notes = Field(IDC_NOTES);
+    const struct {
+        wxTextCtrl* field;
+        int key, modifiers;
+        bool hint;
+    } cases[] = {
+        {first, 'x', wxMOD_NONE, true},          {first, 'X', wxMOD_SHIFT, true},
+        {first, ' ', wxMOD_NONE, true},          {first, '7', wxMOD_NONE, true},
+        {first, WXK_BACK, wxMOD_NONE, true},     {first, WXK_DELETE, wxMOD_NONE, true},
+        {notes, WXK_RETURN, wxMOD_NONE, true},   {first, WXK_RETURN, wxMOD_NONE, false},
+        {first, 'c', wxMOD_CONTROL, false},      {first, 'a', wxMOD_CONTROL, false},
+        {first, WXK_LEFT, wxMOD_NONE, false},    {first, WXK_END, wxMOD_SHIFT, false},
+        {first, WXK_TAB, wxMOD_NONE, false},     {first, WXK_F1, wxMOD_NONE, false},
+        {first, WXK_ESCAPE, wxMOD_NONE, false},  {first, 'f', wxMOD_ALT, false},
+    };
+    for (const auto& c : cases) {
+        Frame().SetStatusText("", CMainFrame::kPaneMessage);
+        KeyIn(c.field, c.key, c.modifiers);
+        EXPECT_EQ(Status(), c.hint ? wxString(txt::kStatusViewingHint) : wxString())
+            << "key " << c.key << " modifiers " << c.modifiers;
+    }
+    EXPECT_EQ(first->GetValue(), "Ann");
+
+    // Adding: the same keys type, with no hint.
+    Click(IDC_ADD_BUTTON);
+    Frame().SetStatusText("", CMainFrame::kPaneMessage);
+    KeyIn(first, 'x');
+    EXPECT_EQ(Status(), "");
+    Click(IDC_BACK_BUTTON);
+
+    // Where neither Edit nor Add can be pressed (a locked file) the hint
+    // would send the user to buttons that are not there.
+    OpenFile("locked.tvkr", RosterBytes(kThree, LockedTrailer("pw")));
+    Frame().SetStatusText("", CMainFrame::kPaneMessage);
+    KeyIn(Field(IDC_FIRST_NAME), 'x');
+    EXPECT_EQ(Status(), "");
+}
+
+// The same through the keyboard itself, into the focused field.
+TEST_F(LooksTest, ARealKeyInAShownCharacterGivesTheHint) {
+    OpenFile("three.tvkr", RosterBytes(kThree));
+    wxTextCtrl* last = Field(IDC_LAST_NAME);
+    last->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == last; }));
+    Frame().SetStatusText("", CMainFrame::kPaneMessage);
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(last->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    keyboard.Char('q');
+    EXPECT_TRUE(WaitUntil([&] { return Status() == txt::kStatusViewingHint; }));
+    EXPECT_EQ(last->GetValue(), "Lee");
+    SaveScreenshot(Frame(), "looks-viewing-hint");
+}
