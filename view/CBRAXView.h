@@ -270,11 +270,6 @@ private:
     // ---- Export, Edit, Tools and Help commands
     bool ChooseExportFile(wxString& path, ExportFormat& format);
     wxString ExportFileName() const;
-    bool ConfirmReplaceAddedName(const wxString& path);
-    void AttachFieldHistories();
-    void ResetHistory(wxTextCtrl* field);
-    wxTextCtrl* FocusedText() const;
-    FieldHistory* HistoryOf(const wxTextCtrl* field);
     // The roster's name as exports and printed pages name it.
     wxString RosterName() const;
     // Record indexes of the characters the list shows, in its order, each once.
@@ -284,6 +279,11 @@ private:
     std::vector<size_t> CharactersToPrint();
     wxHtmlEasyPrinting& Printing();
     wxString PrintPages(const std::vector<size_t>& which) const;
+    bool ConfirmReplaceAddedName(const wxString& path);
+    void AttachFieldHistories();
+    void ResetHistory(wxTextCtrl* field);
+    wxTextCtrl* FocusedText() const;
+    FieldHistory* HistoryOf(const wxTextCtrl* field);
     bool CanEdit(int command);
     void ApplyHistory(wxTextCtrl* field, const FieldHistory::Change& change);
     void EditAsOneStep(wxTextCtrl* field, const std::function<void()>& edit);
@@ -292,17 +292,17 @@ private:
 
     void OnFileExport(wxCommandEvent&) { OnFileExport(); }
     void OnTextDump(wxCommandEvent&) { OnTextDump(); }
-    void OnEditCommand(wxCommandEvent& event);
-    void OnUpdateEditCommand(wxUpdateUIEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
-    void OnAuthorEditMode(wxCommandEvent&) { OnAuthorEditMode(); }
-    // Shows or takes away the status bar's note that a guest cannot edit.
     void OnFileImport(wxCommandEvent&) { OnFileImport(); }
     void OnUpdateImport(wxUpdateUIEvent& event);
     void OnPrintPreview(wxCommandEvent&) { OnPrintPreview(); }
     void OnPrint(wxCommandEvent&) { OnPrint(); }
     void OnPageSetup(wxCommandEvent&) { OnPageSetup(); }
     void OnUpdatePrint(wxUpdateUIEvent& event);
+    void OnEditCommand(wxCommandEvent& event);
+    void OnUpdateEditCommand(wxUpdateUIEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnAuthorEditMode(wxCommandEvent&) { OnAuthorEditMode(); }
+    // Shows or takes away the status bar's note that a guest cannot edit.
     void NoteGuest(bool guest);
     void OnAuthorIdSetup(wxCommandEvent&) { OnAuthorIdSetup(); }
     void OnMemberIdList(wxCommandEvent&) { OnMemberIdList(); }
@@ -318,11 +318,11 @@ private:
     };
     std::unique_ptr<wxHtmlHelpController, HelpDeleter> m_help;
     wxString m_helpBook;             // the book m_help has
-
-    wxDECLARE_EVENT_TABLE();
-};
     struct PrintingDeleter {
         void operator()(wxHtmlEasyPrinting* printing) const;
     };
     // One for the view's life, so that the page setup is kept.
     std::unique_ptr<wxHtmlEasyPrinting, PrintingDeleter> m_printing;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -14,10 +14,10 @@
 #include "FileIo.h"
 #include "FormHost.h"
 #include "Roster.h"
-#include "RosterExport.h"
 #include "CharacterListBox.h"
-#include "Texts.h"
+#include "RosterExport.h"
 #include "RosterFormats.h"
+#include "Texts.h"
 #include "dialogs/ExportingOptions.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -29,11 +29,11 @@ void CBRAXView::OnFileExport() {
     ExportingOptions options;
     ExportFlags& fields = m_model->ExportFields();
     std::copy(fields.begin(), fields.end(), options.m_fields.begin());
-    if (options.ShowModal() != wxID_OK) return;
     options.m_onlyListed = m_model->ExportOnlyListed();
+    if (options.ShowModal() != wxID_OK) return;
     std::copy(options.m_fields.begin(), options.m_fields.end(), fields.begin());
-
     m_model->ExportOnlyListed() = options.m_onlyListed;
+
     wxString path;
     ExportFormat format = ExportFormat::Text;
     if (!ChooseExportFile(path, format)) return;
@@ -83,9 +83,6 @@ bool CBRAXView::ChooseExportFile(wxString& path, ExportFormat& format) {
     return ConfirmReplaceAddedName(path);
 }
 
-// Never the roster's own name: the dialog would offer to replace the roster.
-wxString CBRAXView::ExportFileName() const {
-    const wxString ext(txt::kExportExtension);
 wxString CBRAXView::RosterName() const {
     if (!m_model->HasFile()) return txt::kUntitled;
     return wxFileName(FromFsPath(m_model->GetRoster().GetFilePath())).GetName();
@@ -105,6 +102,9 @@ std::vector<size_t> CBRAXView::ListedCharacters() const {
     return only;
 }
 
+// Never the roster's own name: the dialog would offer to replace the roster.
+wxString CBRAXView::ExportFileName() const {
+    const wxString ext(txt::kExportExtension);
     if (!m_model->HasFile()) return txt::kUntitled + ext;
     const wxFileName roster(FromFsPath(m_model->GetRoster().GetFilePath()));
     const wxString name = roster.GetName() + ext;
