@@ -4,6 +4,7 @@
 #include "CBRAXView.h"
 
 #include <wx/html/htmprint.h>
+#include <wx/print.h>
 
 #include "CharacterListBox.h"
 #include "Roster.h"
@@ -66,7 +67,16 @@ wxString CBRAXView::PrintPages(const std::vector<size_t>& which) const {
 void CBRAXView::OnPrintPreview() {
     const std::vector<size_t> which = CharactersToPrint();
     if (which.empty()) return;
-    Printing().PreviewText(PrintPages(which));
+    if (!Printing().PreviewText(PrintPages(which))) return;
+    // The preview opens at the toolkit's small default size: a page is only
+    // readable when it takes most of the main window.
+    wxWindow* main = wxGetTopLevelParent(this);
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* preview = wxDynamicCast(window, wxPreviewFrame);
+        if (!preview || !main) continue;
+        const wxRect area = main->GetRect();
+        preview->SetSize(area.x + area.width / 16, area.y + area.height / 16, area.width * 7 / 8, area.height * 7 / 8);
+    }
 }
 
 void CBRAXView::OnPrint() {
