@@ -294,7 +294,9 @@ protected:
         auto* refused = wxDynamicCast(dialog.FindWindow(IDC_IMPORT_REFUSED), wxListBox);
         auto* ok = dialog.FindWindow(wxID_OK);
         ASSERT_TRUE(summary && ignored && refused && ok);
-        if (m_pressOk) EXPECT_TRUE(ok->IsEnabled()) << "Import cannot be pressed";
+        if (m_pressOk) {
+            EXPECT_TRUE(ok->IsEnabled()) << "Import cannot be pressed";
+        }
         if (!m_seen) return;
         m_seen->summary = summary->GetLabel();
         // The label is wrapped to the dialog's width: compare it unwrapped.

@@ -335,8 +335,9 @@ TEST_F(TextDumpTest, DesktopWhereTheSettingsNameNone) {
         if (c.settings) WriteBytes(settings, c.settings);
         for (const wxString& folder : {Desktop(), xdgDesktop, TempFile("home")})
             wxRemoveFile(folder + "/TovikFileTextDump.txt");
-        if (c.desktopExists != wxDirExists(xdgDesktop))
+        if (c.desktopExists != wxDirExists(xdgDesktop)) {
             ASSERT_TRUE(c.desktopExists ? wxMkdir(xdgDesktop) : wxRmdir(xdgDesktop));
+        }
         Dump();
         EXPECT_EQ(ReadBytes(c.folder + "/TovikFileTextDump.txt"), "0\r\n");
     }
