@@ -32,6 +32,9 @@ constexpr auto kPaintInterval = std::chrono::milliseconds(50);
 struct TransferState {
     int fd = -1;
     uint64_t maxBytes = 0;
+    std::chrono::steady_clock::time_point deadline;
+    const CurlLibrary* curl = nullptr;
+    CURL* handle = nullptr;
     std::atomic<uint64_t> received{0};
     std::atomic<uint64_t> total{0};
     std::atomic<bool> abort{false};
@@ -44,10 +47,18 @@ struct TransferState {
     CURLcode result = CURLE_OK;
 };
 
+// Whether the server said, before the body, that it sends more than the
+// transfer may take: such a file is refused before a byte of it is written.
+bool StatesTooMuch(const TransferState& state) {
+    curl_off_t stated = -1;
+    if (state.curl->easy_getinfo(state.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &stated) != CURLE_OK) return false;
+    return stated > 0 && static_cast<uint64_t>(stated) > state.maxBytes;
+}
+
 size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     auto& state = *static_cast<TransferState*>(user);
     const size_t bytes = size * count;
-    if (state.maxBytes && state.received + bytes > state.maxBytes) {
+    if (state.received + bytes > state.maxBytes || (state.received == 0 && StatesTooMuch(state))) {
         state.tooLarge = true;
         return 0;  // ends the transfer with an error
     }
@@ -67,6 +78,12 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
     auto& state = *static_cast<TransferState*>(user);
     if (downloadTotal > 0) state.total = static_cast<uint64_t>(downloadTotal);
+    if (state.total > state.maxBytes) {
+        state.tooLarge = true;
+        return 1;
+    }
+    // CURLOPT_TIMEOUT ends it too; this covers a library that rounds it.
+    if (std::chrono::steady_clock::now() > state.deadline) return 1;
     return state.abort ? 1 : 0;
 }
 
@@ -114,7 +131,8 @@ bool UpdateChecker::Run(const std::string& agent, const std::string& baseUrl, co
     m_runningVersion = runningVersion;
     if (!Connect(agent)) return false;
     if (!FindFolder()) return false;
-    if (!Download(baseUrl, versionFileName, kVersionFileMax, false)) return false;
+    if (!Download(baseUrl, versionFileName, kVersionFileMax, m_options.versionFileDeadlineSeconds, false))
+        return false;
     const std::string versionFile = m_tempFile;
     const bool read = ReadVersionFile(versionFile);
     ForgetTempFile(versionFile);
@@ -138,7 +156,8 @@ bool UpdateChecker::Run(const std::string& agent, const std::string& baseUrl, co
     if (!m_ui.AskToDownload(chosen.name, m_folder)) return false;
 
     m_ui.ShowDownloading(true);
-    const bool downloaded = Download(baseUrl, m_offered.installer, 0, true);
+    const bool downloaded =
+        Download(baseUrl, m_offered.installer, m_options.installerMaxBytes, m_options.installerDeadlineSeconds, true);
     m_ui.ShowDownloading(false);
     if (!downloaded) return false;
     CloseConnection();
@@ -202,7 +221,7 @@ bool UpdateChecker::Connect(const std::string& agent) {
 }
 
 bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes,
-                             bool isInstaller) {
+                             long deadlineSeconds, bool isInstaller) {
     // The name may hold anything a file name can ("setup 2.bin"); the URL
     // asks for exactly that name.
     const std::string url = baseUrl + "/" + PercentEncode(name);
@@ -215,13 +234,15 @@ bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name
     m_tempFile = tempName;
     m_tempFiles.push_back(tempName);
 
-    Fetch fetched = Transfer(url, fd, maxBytes);
+    Fetch fetched = Transfer(url, fd, maxBytes, deadlineSeconds);
     if (fetched == Fetch::Ok && isInstaller) MarkAsDownload(fd);
     if (::close(fd) != 0 && fetched == Fetch::Ok) fetched = Fetch::WriteFailed;
     switch (fetched) {
         case Fetch::Ok: return true;
         case Fetch::Failed: m_ui.Tell(UpdateMessage::CannotConnectToUrl); break;
-        case Fetch::TooLarge: m_ui.Tell(UpdateMessage::CannotReadVersionFile); break;
+        case Fetch::TooLarge:
+            m_ui.Tell(isInstaller ? UpdateMessage::InstallerTooLarge : UpdateMessage::CannotReadVersionFile);
+            break;
         case Fetch::WriteFailed: m_ui.Tell(UpdateMessage::CannotWriteTempFile); break;
         case Fetch::Stopped: break;  // the user's own choice
     }
@@ -232,16 +253,20 @@ bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name
 
 // Runs the transfer on a worker thread, so that the windows stay painted
 // while the network is slow; this thread waits, calling the UI.
-UpdateChecker::Fetch UpdateChecker::Transfer(const std::string& url, int fd, uint64_t maxBytes) {
+UpdateChecker::Fetch UpdateChecker::Transfer(const std::string& url, int fd, uint64_t maxBytes,
+                                             long deadlineSeconds) {
+    CURL* handle = static_cast<CURL*>(m_handle);
     TransferState state;
     state.fd = fd;
     state.maxBytes = maxBytes;
-    CURL* handle = m_handle;
+    state.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    state.curl = m_curl.get();
+    state.handle = handle;
     const auto set = [&](CURLoption option, auto value) {
         return m_curl->easy_setopt(handle, option, value) == CURLE_OK;
     };
     if (!set(CURLOPT_URL, url.c_str()) || !set(CURLOPT_WRITEDATA, static_cast<void*>(&state)) ||
-        !set(CURLOPT_XFERINFODATA, static_cast<void*>(&state))) {
+        !set(CURLOPT_XFERINFODATA, static_cast<void*>(&state)) || !set(CURLOPT_TIMEOUT, deadlineSeconds)) {
         return Fetch::Failed;
     }
 

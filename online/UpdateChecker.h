@@ -13,7 +13,9 @@ enum class UpdateMessage {
     LibraryMissing,         // the internet library, or one of its entry points, is missing
     LibraryUnusable,        // a check was asked for without the library
     NoInternet,             // the library could not set up a transfer
-    CannotConnectToUrl,     // a file could not be fetched whole: no answer, an error status, cut short, stalled
+    CannotConnectToUrl,     // a file could not be fetched whole: no answer, an error status, cut short,
+                            // stalled, or not done by its deadline
+    InstallerTooLarge,      // the installer is, or says it is, larger than any installer should be
     CannotCreateTempFile,
     CannotWriteTempFile,
     CannotOpenVersionFile,
@@ -38,10 +40,11 @@ public:
     virtual bool AskToDownload(const std::string& fileName, const std::string& folder) = 0;
     // Shows or hides the box that says the installer is being downloaded.
     virtual void ShowDownloading(bool show) = 0;
-    // Called about twenty times a second while a file is fetched, to show
-    // how far it is and to keep the windows painted; `total` is 0 while the
-    // server has not said. The user starts no other command meanwhile, but
-    // may stop the download: false ends the check without a message.
+    // Called about twenty times a second while a file is fetched (the
+    // version file as well as the installer), to show how far it is and to
+    // keep the windows painted; `total` is 0 while the server has not said.
+    // The user starts no other command meanwhile, but may stop the check at
+    // any moment: false ends it without a message.
     virtual bool Transferring(uint64_t received, uint64_t total) = 0;
     // Called once after each transfer, however it ended.
     virtual void TransferEnded() = 0;
@@ -69,6 +72,15 @@ struct UpdateOptions {
     // A server that does not answer, or stops sending, ends the check.
     long connectTimeoutSeconds = 20;
     long stallTimeoutSeconds = 30;
+    // A server that sends, but too slowly to be of use (a few bytes a second
+    // keep the stall time-out away), still ends each transfer by its
+    // deadline. The version file is a few lines: a minute is plenty. The
+    // installer may come over a slow line, so it gets half an hour.
+    long versionFileDeadlineSeconds = 60;
+    long installerDeadlineSeconds = 30 * 60;
+    // No installer of this program comes near this; a server offering more
+    // is not offering one, and the disk is not its to fill.
+    uint64_t installerMaxBytes = 512ull * 1024 * 1024;
 };
 
 struct CurlLibrary;
@@ -103,10 +115,11 @@ public:
 private:
     bool Connect(const std::string& agent);
     // Fetches baseUrl/name into a new temporary file in m_folder, whose name
-    // becomes m_tempFile. Only a version file has a size limit, `maxBytes`
-    // (0: none): a larger one is told as unreadable. An installer is marked
-    // as this program's download.
-    bool Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes, bool isInstaller);
+    // becomes m_tempFile. A file larger than `maxBytes`, or one that has not
+    // come whole within `deadlineSeconds`, is refused and removed. An
+    // installer is marked as this program's download.
+    bool Download(const std::string& baseUrl, const std::string& name, uint64_t maxBytes, long deadlineSeconds,
+                  bool isInstaller);
     bool FindFolder();
     bool ReadVersionFile(const std::string& path);
     bool IsNewer() const { return IsNewerVersion(m_runningVersion, m_offered.version); }
@@ -119,7 +132,7 @@ private:
     void ReleaseTempFile(const std::string& path);
 
     enum class Fetch { Ok, Failed, TooLarge, WriteFailed, Stopped };
-    Fetch Transfer(const std::string& url, int fd, uint64_t maxBytes);
+    Fetch Transfer(const std::string& url, int fd, uint64_t maxBytes, long deadlineSeconds);
 
     UpdateUi& m_ui;
     UpdateOptions m_options;

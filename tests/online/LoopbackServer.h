@@ -27,10 +27,15 @@ struct Answer {
         CutShort,      // announces the whole body, sends half of it, hangs up
         StallInBody,   // sends half of the body, then nothing more
         NeverAnswers,  // reads the request and sends nothing at all
+        Crawl,         // sends the body ten bytes at a time, twenty times a second
+        Endless,       // sends the body over and over until the client hangs up
     };
     int status = 200;
     std::string body;
     How how = How::Whole;
+    // The Content-Length announced: -1 for the body's size, or none at all
+    // for an endless body.
+    long long statedLength = -1;
 };
 
 class Server {
@@ -139,12 +144,38 @@ private:
             WaitReadable(client, 30000);
             return;
         }
-        const std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\nContent-Length: " +
-                                 std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+        long long length = answer.statedLength;
+        if (length < 0 && answer.how != Answer::How::Endless) length = static_cast<long long>(answer.body.size());
+        const std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\n" +
+                                 (length >= 0 ? "Content-Length: " + std::to_string(length) + "\r\n" : "") +
+                                 "Connection: close\r\n\r\n";
         const std::string& body = answer.body;
+        if (answer.how == Answer::How::Crawl || answer.how == Answer::How::Endless) {
+            if (Send(client, head)) SendSlowly(client, body, answer.how == Answer::How::Crawl);
+            return;
+        }
         const size_t sent = answer.how == Answer::How::Whole ? body.size() : body.size() / 2;
         if (!Send(client, head) || !Send(client, body.substr(0, sent))) return;
         if (answer.how == Answer::How::StallInBody) WaitReadable(client, 30000);
+    }
+
+    // Crawls through `body` once, or sends it again and again at full speed,
+    // until the client hangs up or the server stops.
+    void SendSlowly(int client, const std::string& body, bool crawl) {
+        if (body.empty()) return;
+        const size_t step = crawl ? 10 : body.size();
+        for (size_t done = 0; !crawl || done < body.size(); done += step) {
+            if (!WaitWritable(client) || !Send(client, body.substr(crawl ? done : 0, step))) return;
+            pollfd stop = {m_stop[0], POLLIN, 0};
+            if (crawl && ::poll(&stop, 1, 50) != 0) return;  // stopping
+        }
+    }
+    // False once the server is stopping, or after five seconds of a client
+    // that reads nothing.
+    bool WaitWritable(int fd) {
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_stop[0], POLLIN, 0}};
+        if (::poll(fds, 2, 5000) <= 0) return false;
+        return !(fds[1].revents & POLLIN) && (fds[0].revents & POLLOUT);
     }
 
     static std::string Decode(const std::string& path) {

@@ -39,7 +39,8 @@ public:
     bool acceptDownload = true;
     bool mayEnd = true;
     bool openWorks = true;
-    bool stopDownload = false;  // closes the box while the installer comes
+    bool stopDownload = false;     // closes the box while the installer comes
+    bool stopVersionFile = false;  // stops the check while the version file comes
 
     std::function<void(const std::string&)> onAsk;  // runs at the question, with the name's full path
 
@@ -64,6 +65,7 @@ public:
     bool Transferring(uint64_t received, uint64_t total) override {
         lastReceived = received;
         lastTotal = total;
+        if (stopVersionFile && shown.empty() && received > 0) return false;
         return !(stopDownload && shown.size() == 1 && received > 0);
     }
     void TransferEnded() override { ++transfersEnded; }
@@ -89,6 +91,7 @@ const char* NameOf(UpdateMessage message) {
         case M::LatestVersion: return "LatestVersion";
         case M::CannotMoveInstaller: return "CannotMoveInstaller";
         case M::CannotStartInstaller: return "CannotStartInstaller";
+        case M::InstallerTooLarge: return "InstallerTooLarge";
     }
     return "?";
 }
@@ -498,6 +501,77 @@ TEST_F(UpdateCheckerTest, UserCanStopTheDownload) {
     EXPECT_EQ(ui.shown, (std::vector<bool>{true, false}));
     EXPECT_TRUE(Folder().empty());
     EXPECT_TRUE(ui.opened.empty());
+}
+
+// A server that sends without end, or too slowly to matter, or says it will
+// send more than any installer holds: the check ends by itself, with its
+// message, and the disk keeps nothing of it.
+TEST_F(UpdateCheckerTest, SlowEndlessAndOversizedFilesAreCutOff) {
+    struct Case {
+        const char* what;
+        std::function<void(UpdateCheckerTest&)> setUp;
+        UpdateMessage told;
+        bool asked;
+    };
+    // Ten bytes every 50 ms: far faster than a stall, far slower than of use.
+    const std::string crawlingVersion = VersionText("9", "s.bin") + std::string(60000, ' ');
+    const Case cases[] = {
+        {"version file at a crawl", [&](auto& t) { t.ServeVersion(crawlingVersion, How::Crawl); },
+         M::CannotConnectToUrl, false},
+        {"version file saying it is huge",
+         [](auto& t) { t.server.Serve("/distribute/tovik_update.txt", {200, "Version", How::Endless, 1LL << 40}); },
+         M::CannotReadVersionFile, false},
+        {"installer at a crawl", [](auto& t) { t.Offer("9", "s.bin", {200, std::string(60000, 'x'), How::Crawl}); },
+         M::CannotConnectToUrl, true},
+        {"installer saying it is huge",
+         [](auto& t) { t.Offer("9", "s.bin", {200, std::string(4096, 'x'), How::Endless, 93LL << 30}); },
+         M::InstallerTooLarge, true},
+        {"installer without end", [](auto& t) { t.Offer("9", "s.bin", {200, std::string(65536, 'x'), How::Endless}); },
+         M::InstallerTooLarge, true},
+    };
+    UpdateOptions options = TestOptions();
+    options.versionFileDeadlineSeconds = 2;
+    options.installerDeadlineSeconds = 2;
+    options.installerMaxBytes = 1024 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui = ScriptedUi();
+        server.Clear();
+        c.setUp(*this);
+
+        EXPECT_FALSE(Check(options));
+
+        EXPECT_EQ(ui.told, std::vector<UpdateMessage>{c.told});
+        EXPECT_EQ(ui.asked, c.asked ? 1 : 0);
+        EXPECT_LE(ui.lastReceived, options.installerMaxBytes);
+        EXPECT_TRUE(Folder().empty());
+        EXPECT_TRUE(ui.opened.empty());
+    }
+}
+
+TEST_F(UpdateCheckerTest, StatedOversizeIsRefusedBeforeAnythingIsWritten) {
+    Offer("9", "s.bin", {200, std::string(4096, 'x'), How::Endless, 93LL << 30});
+
+    EXPECT_FALSE(Check());
+
+    EXPECT_EQ(ui.told, std::vector<UpdateMessage>{M::InstallerTooLarge});
+    EXPECT_EQ(ui.lastReceived, 0u);
+    EXPECT_EQ(ui.shown, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Folder().empty());
+}
+
+TEST_F(UpdateCheckerTest, UserCanStopTheCheckWhileTheVersionFileComes) {
+    ServeVersion(VersionText("9", "s.bin") + std::string(60000, ' '), How::Crawl);
+    ui.stopVersionFile = true;
+
+    EXPECT_FALSE(Check());
+
+    EXPECT_TRUE(ui.told.empty());
+    EXPECT_EQ(ui.asked, 0);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(ui.transfersEnded, 1);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(Folder().empty());
 }
 
 TEST_F(UpdateCheckerTest, InstallerStaysUnstartedWhenTheUserKeepsTheProgramOpen) {
