@@ -76,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         decided = true;
         if (args[i] == "--help")
             line.wantsHelp = true;
+        else if (args[i] == "--version")
+            line.wantsVersion = true;
         else
             line.file = args[i];
     }
@@ -99,6 +101,10 @@ int RunProgram(int argc, char** argv) {
     // Answered before the toolkit starts, so it needs no display.
     if (line.wantsHelp) {
         std::fputs(txt::kUsage, stdout);
+        return 0;
+    }
+    if (line.wantsVersion) {
+        std::printf(txt::kVersionLine, txt::kVersion);
         return 0;
     }
     // A large roster is read while the toolkit starts; the window takes it.

@@ -36,6 +36,7 @@ wxDECLARE_APP(CBRAXApp);
 // UTF-8.
 struct CommandLine {
     bool wantsHelp = false;            // the first argument is "--help"
+    bool wantsVersion = false;         // the first argument is "--version"
     std::optional<std::string> file;   // native bytes, as given
     // GTK's own options (--display :1 and the like) with their values, which
     // go to the toolkit as before.
@@ -43,7 +44,7 @@ struct CommandLine {
 };
 
 // `args` are the arguments after the program's name. The first one that is
-// not a GTK option is "--help", or "--" followed by the file, or the file;
+// not a GTK option is "--help", "--version", or "--" followed by the file, or the file;
 // later ones are ignored.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 

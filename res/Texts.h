@@ -286,8 +286,11 @@ inline constexpr char kUsage[] =
     "Usage: tvkr [FILE]\n"
     "Opens the character file FILE, or starts a new roster without one.\n"
     "\n"
-    "  --help  show this text and exit\n"
-    "  --      end of options: the next argument is FILE even if it starts with '-'\n";
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         end of options: the next argument is FILE even if it starts with '-'\n";
+// Printed for --version, with txt::kVersion.
+inline constexpr char kVersionLine[] = "tvkr %s\n";
 }  // namespace txt
 
 // ---- Online services: web search and the update check -----------------------
@@ -330,9 +333,13 @@ inline constexpr char kUpdateCannotMove[] =
     "For some unknown reason we cannot move the downloaded upgrade file to execution location! "
     "Please see the section on updates in the help file for information...";
 inline constexpr char kUpdateCannotStart[] = "For some reason we cannot execute the software upgrade!";
+inline constexpr char kUpdateInstallerTooLarge[] =
+    "The upgrade file on the update server is far larger than an upgrade can be! No upgrade was downloaded.";
 
-// The box shown while the installer downloads.
+// The box shown while the check fetches a file: first the version file,
+// then, once the user agrees, the installer.
 inline constexpr char kDownloadingCaption[] = "Downloading...";
+inline constexpr char kDownloadingCheckingText[] = "Looking for a newer version on the update server.";
 inline constexpr char kDownloadingText[] =
     "Your update is being downloaded. This may take a few minutes or a few seconds depending on your "
     "connection.";

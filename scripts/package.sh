@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Makes the Debian package dist/tvkr_<version>_amd64.deb: installs what is
+# missing, builds Release in build-pkg, packs it with CPack and checks it with
+# lintian and appstreamcli.
+# Usage: package.sh deb
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+kind="${1:-deb}"
+if [ "$kind" != deb ]; then
+  echo "Usage: package.sh deb" >&2
+  exit 2
+fi
+bash "$here/scripts/deps.sh" run
+# dpkg-shlibdeps finds the dependencies, rsvg-convert draws the PNG icons, and
+# the rest check the package.
+want=(dpkg-dev file librsvg2-bin lintian appstream desktop-file-utils)
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="$here/build-pkg"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DTVKR_BUILD_TESTS=OFF -DTVKR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+# A package made before a version change would be picked up below.
+rm -f "$here"/dist/tvkr_*.deb
+(cd "$build" && cpack -G DEB)
+deb="$(ls "$here"/dist/tvkr_*_amd64.deb)"
+
+# The files a package without them would miss silently.
+contents="$(dpkg-deb -c "$deb")"
+for f in usr/bin/tvkr usr/share/tvkr/TVKRHelp.htb usr/share/doc/tvkr/copyright \
+         usr/share/doc/tvkr/changelog.gz usr/share/man/man1/tvkr.1.gz \
+         usr/share/metainfo/tvkr.metainfo.xml usr/share/applications/tvkr.desktop \
+         usr/share/icons/hicolor/48x48/apps/tvkr.png; do
+  grep -q "\./$f\$" <<<"$contents" || { echo "Missing from the package: /$f" >&2; exit 1; }
+done
+desktop-file-validate "$here/res/tvkr.desktop"
+# Its id is the desktop file's name, which is not reverse-DNS: a warning only.
+check="$(appstreamcli validate --no-net "$here/res/tvkr.metainfo.xml" 2>&1 || true)"
+echo "$check"
+if grep -q '^E:' <<<"$check"; then exit 1; fi
+# Errors fail the script; warnings are printed.
+lintian --fail-on error "$deb"
+echo "Made $deb"
