@@ -133,13 +133,9 @@ private:
     void CreateControls();
     wxTextCtrl* FieldCtrl(int index) const { return m_fields[index]; }
     void ApplyFieldFormat();
-    void SetFieldsEditable(bool editable);
     void ClearFields();
     void ShowField(int index, const std::string& bytes);
     void ShowRecord(const CharacterRecord& record);
-    // Reads every field into `record`; false (after telling the user and
-    // focusing the field) when a field holds text the file cannot store.
-    bool ReadFields(CharacterRecord& record);
     void SetCount(size_t count);
     void FitCount();
     void SetSearchText(const std::string& text);
