@@ -28,7 +28,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build="$here/build-pkg"
+# Debian's hardening flags (stack protector, fortified functions, full RELRO
+# and immediate binding), as a package built by Debian's own tools has them.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DTVKR_BUILD_TESTS=OFF -DTVKR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # A package made before a version change would be picked up below.
