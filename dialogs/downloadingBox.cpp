@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
@@ -41,6 +42,7 @@ MessageText TextOf(UpdateMessage message) {
         case UpdateMessage::LatestVersion: return {txt::kUpdateLatestVersion, wxICON_INFORMATION};
         case UpdateMessage::CannotMoveInstaller: return {txt::kUpdateCannotMove, wxICON_ERROR};
         case UpdateMessage::CannotStartInstaller: return {txt::kUpdateCannotStart, wxICON_ERROR};
+        case UpdateMessage::InstallerTooLarge: return {txt::kUpdateInstallerTooLarge, wxICON_ERROR};
     }
     return {txt::kUpdateCannotConnectToUrl, wxICON_ERROR};
 }
@@ -51,32 +53,47 @@ wxString Size(uint64_t bytes) { return wxFileName::GetHumanReadableSize(wxULongL
 
 downloadingBox::downloadingBox(wxWindow* mainWindow)
     : wxDialog(mainWindow, IDD_DOWNLOADING, wxString::FromUTF8(txt::kDownloadingCaption), wxDefaultPosition,
-               wxDefaultSize, wxCAPTION),
+               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_mainWindow(mainWindow) {
     const auto du = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
-    auto* text = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingText));
-    text->Wrap(du(200, 0).x);
+    m_text = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingText));
+    m_text->Wrap(du(200, 0).x);
     m_gauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, du(200, 10));
     m_received =
         new wxStaticText(this, IDC_DOWNLOADED, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     auto* wait = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingWait));
+    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8(txt::kCancel));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(text, 0, wxALL, du(7, 0).x);
+    column->Add(m_text, 0, wxALL, du(7, 0).x);
     column->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, du(7, 0).x);
     column->Add(m_received, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, du(7, 0).x);
     column->Add(wait, 0, wxALL, du(7, 0).x);
+    column->Add(cancel, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, du(7, 0).x);
     // As wide as the gauge, whatever the count says, so the box keeps its size.
     m_received->SetMinSize(wxSize(-1, m_received->GetCharHeight()));
     SetSizerAndFit(column);
     CentreOnParent();
     Bind(wxEVT_CLOSE_WINDOW, &downloadingBox::OnClose, this);
+    // Cancel and Escape stop the check; the box goes when the check has ended.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_stopped = true; }, wxID_CANCEL);
 }
 
 // The box goes when the check ends; closing it only asks for that.
 void downloadingBox::OnClose(wxCloseEvent& event) {
     if (event.CanVeto()) event.Veto();
     m_stopped = true;
+}
+
+void downloadingBox::ShowBox(const char* text) {
+    m_text->SetLabel(wxString::FromUTF8(text));
+    m_text->Wrap(ConvertDialogToPixels(wxSize(200, 0)).x);
+    GetSizer()->Fit(this);
+    m_stopped = false;
+    ShowProgress(0, 0);
+    Show();
+    Raise();
+    Update();
 }
 
 downloadingBox::~downloadingBox() = default;
@@ -95,30 +112,32 @@ bool downloadingBox::AskToDownload(const std::string& fileName, const std::strin
 }
 
 void downloadingBox::ShowDownloading(bool show) {
-    if (!show) {
-        Hide();
-        return;
-    }
-    m_stopped = false;
-    ShowProgress(0, 0);
-    Show();
-    Raise();
-    Update();
+    m_checking = false;
+    if (show) ShowBox(txt::kDownloadingText);
+    else Hide();
 }
 
 bool downloadingBox::Transferring(uint64_t received, uint64_t total) {
+    // The version file comes before any question: the box is there for it
+    // too, so that the check can be stopped from its first moment.
+    if (!IsShown()) {
+        m_checking = true;
+        ShowBox(txt::kDownloadingCheckingText);
+    }
     if (!m_disabler) {
         m_disabler = std::make_unique<wxWindowDisabler>(this);
         m_busy = std::make_unique<wxBusyCursor>();
     }
-    if (IsShown()) ShowProgress(received, total);
+    ShowProgress(received, total);
     wxTheApp->Yield(true);
-    return !(IsShown() && m_stopped);
+    return !m_stopped;
 }
 
 void downloadingBox::TransferEnded() {
     m_busy.reset();
     m_disabler.reset();
+    if (m_checking) Hide();
+    m_checking = false;
 }
 
 void downloadingBox::ShowProgress(uint64_t received, uint64_t total) {

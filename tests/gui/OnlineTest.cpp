@@ -270,6 +270,49 @@ TEST_F(OnlineTest, DownloadingBoxShowsProgressAndItsCloseButtonStopsTheDownload)
     EXPECT_FALSE(box.IsShown());
 }
 
+// The version file can crawl for a minute: the box is up for it, the other
+// windows are disabled, and closing the box (the window manager's Alt+F4) or
+// its Cancel ends the check at once, without a message.
+TEST_F(OnlineTest, BoxIsShownWhileTheVersionFileComesAndStopsTheCheck) {
+    struct Case {
+        const char* what;
+        std::function<void(wxDialog&)> stop;
+    };
+    const Case cases[] = {
+        {"closed", [](wxDialog& box) { box.Close(); }},
+        {"cancelled",
+         [](wxDialog& box) {
+             wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+             click.SetEventObject(box.FindWindow(wxID_CANCEL));
+             box.FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(click);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.Clear();
+        m_server.Serve("/distribute/tovik_update.txt",
+                       {200, "Version: \"9\"\r\nFilename: \"s.bin\"\r\n" + std::string(60000, ' '), How::Crawl});
+        bool shown = false, frameEnabled = true;
+        wxTheApp->CallAfter([&] {
+            auto* box = wxDynamicCast(wxWindow::FindWindowById(IDD_DOWNLOADING), wxDialog);
+            ASSERT_NE(box, nullptr);
+            shown = box->IsShown();
+            frameEnabled = Frame().IsEnabled();
+            c.stop(*box);
+        });
+
+        SendMenuCommand(Frame(), ID_CHECK_UPDATES);
+
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(frameEnabled);
+        EXPECT_TRUE(Frame().IsEnabled());
+        EXPECT_EQ(m_server.Requests().size(), 1u);
+        EXPECT_TRUE(TempFilesLeft().empty());
+        EXPECT_TRUE(m_opened.empty());
+        EXPECT_FALSE(FrameIsClosing());
+    }
+}
+
 TEST_F(OnlineTest, MissingLibraryIsToldTwiceAndNothingIsFetched) {
     OfferVersion("2.1.1.2", "setup_2112.bin");
     m_config->Write("Updates/Library", "libtvkr-no-such-curl.so.4");
