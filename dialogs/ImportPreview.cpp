@@ -1,6 +1,9 @@
 #include "ImportPreview.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -24,8 +27,15 @@ ImportPreview::ImportPreview(wxWindow* parent, const wxString& summary, const wx
     content->Add(new wxStaticText(this, wxID_ANY,
                                   Text(refused.empty() ? txt::kImportNoneRefused : txt::kImportRefusedHeader)),
                  0, wxBOTTOM, DuY(2));
-    m_refused = new wxListBox(this, IDC_IMPORT_REFUSED, wxDefaultPosition, DuSize(240, refused.empty() ? 24 : 100),
-                              lines, wxLB_SINGLE | wxLB_HSCROLL | wxLB_NEEDED_SB);
+    // Wide enough for the longest reason where the screen allows: GTK's list
+    // has no horizontal scroll bar, so a cut line could not be read.
+    int widest = DuX(240);
+    for (const wxString& line : refused) widest = std::max(widest, GetTextExtent(line).x + DuX(16));
+    const wxWindow* screenOf = parent ? parent : static_cast<wxWindow*>(this);
+    widest = std::min(widest, wxDisplay(screenOf).GetClientArea().width * 4 / 5);
+    m_refused = new wxListBox(this, IDC_IMPORT_REFUSED, wxDefaultPosition,
+                              wxSize(widest, DuY(refused.empty() ? 24 : 100)), lines,
+                              wxLB_SINGLE | wxLB_HSCROLL | wxLB_NEEDED_SB);
     content->Add(m_refused, 1, wxEXPAND);
     FinishLayout(content, wxSize(250, 60), Text(txt::kImportButton));
     // Nothing to add: only Cancel means anything.
