@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: deps.sh [run|test|pictures|bench]
+# Usage: deps.sh [run|test|pictures|bench|package]
 set -euo pipefail
 want=(cmake g++ make pkg-config libwxgtk3.2-dev)
 # GTK's accessibility calls name controls and show the character list to
@@ -25,6 +25,12 @@ fi
 # display for the one that drives the window.
 if [ "${1:-run}" = bench ]; then
   want+=(libbenchmark-dev xvfb xauth)
+fi
+# The Debian package (scripts/package.sh): dpkg-shlibdeps finds the
+# dependencies, rsvg-convert draws the PNG icons, and the rest check the
+# package.
+if [ "${1:-run}" = package ]; then
+  want+=(dpkg-dev file librsvg2-bin lintian appstream desktop-file-utils)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -10,22 +10,7 @@ if [ "$kind" != deb ]; then
   echo "Usage: package.sh deb" >&2
   exit 2
 fi
-bash "$here/scripts/deps.sh" run
-# dpkg-shlibdeps finds the dependencies, rsvg-convert draws the PNG icons, and
-# the rest check the package.
-want=(dpkg-dev file librsvg2-bin lintian appstream desktop-file-utils)
-missing=()
-for p in "${want[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$here/scripts/deps.sh" package
 
 build="$here/build-pkg"
 # Debian's hardening flags (stack protector, fortified functions, full RELRO
