@@ -156,9 +156,7 @@ TEST_F(FormUseTest, ListAndNotesTakeTheRoomOfALargerWindow) {
 // The window comes back at the size it had when the program last ended.
 TEST_F(FormUseTest, WindowKeepsItsSizeBetweenRuns) {
     CloseMainWindow();
-    auto* settings = new wxFileConfig(wxEmptyString, wxEmptyString, TempFile("settings.conf"), wxEmptyString,
-                                      wxCONFIG_USE_LOCAL_FILE);
-    delete wxConfigBase::Set(settings);
+    UseSettingsFile();
     StartMainWindow();
     const wxSize larger = Frame().GetSize() + wxSize(120, 80);
     Frame().SetSize(larger);

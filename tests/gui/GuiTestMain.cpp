@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -217,6 +218,13 @@ void MainWindowTest::CloseMainWindow() {
 }
 
 CBRAXView& MainWindowTest::View() { return *m_frame->GetView(); }
+
+wxFileConfig& MainWindowTest::UseSettingsFile() {
+    auto* settings = new wxFileConfig(wxEmptyString, wxEmptyString, TempFile("settings.conf"), wxEmptyString,
+                                      wxCONFIG_USE_LOCAL_FILE);
+    delete wxConfigBase::Set(settings);
+    return *settings;
+}
 
 // ---------------------------------------------------------------------------
 

@@ -131,6 +131,8 @@ private:
 // start-up. To start with a file argument instead, call
 // StartMainWindow(path) in the test: it closes the first window and
 // begins again with a new document.
+class wxFileConfig;
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -143,6 +145,10 @@ protected:
     CMainFrame& Frame() { return *m_frame; }
     CBRAXView& View();
     wxString TempFile(const wxString& name) const { return m_cwd->File(name); }
+    // Makes a settings file in the test's folder the program's settings, for
+    // what the window keeps between runs; the config object stays owned by
+    // wx, as the program's does.
+    wxFileConfig& UseSettingsFile();
 
     std::unique_ptr<TempCwd> m_cwd;
     std::unique_ptr<CBRAXDoc> m_doc;

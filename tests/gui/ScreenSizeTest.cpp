@@ -113,9 +113,7 @@ TEST_F(ScreenSizeTest, MinimumSizeFitsTheScreen) {
 // come back on this screen.
 TEST_F(ScreenSizeTest, RememberedPlaceOffTheScreenComesBack) {
     CloseMainWindow();
-    auto* settings = new wxFileConfig(wxEmptyString, wxEmptyString, TempFile("settings.conf"), wxEmptyString,
-                                      wxCONFIG_USE_LOCAL_FILE);
-    delete wxConfigBase::Set(settings);
+    wxFileConfig* settings = &UseSettingsFile();
     StartMainWindow();
     CloseMainWindow();  // keeps its place
     const wxString group = "/Persistent_Options/Window/MainWindow/";
