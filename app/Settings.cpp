@@ -22,7 +22,7 @@
 #include <wx/strconv.h>
 
 #include "platform/Cp1252.h"
-#include "platform/Utf8.h"
+#include "Utf8.h"
 #include "roster/FileIo.h"
 #include "roster/FilePaths.h"
 

@@ -6,44 +6,18 @@
 #include "CodePage.h"
 #include "FileIo.h"
 #include "RosterFormats.h"
+#include "Utf8.h"
 
 namespace csvimport {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Decodes the UTF-8 sequence at `i`, moving past it; nullopt (and `i` left
-// as it was) when it is not valid UTF-8: overlong forms, surrogates and code
-// points past U+10FFFF are not.
-std::optional<char32_t> NextCodePoint(std::string_view s, size_t& i) {
-    const unsigned char lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) return s[i++];
-    size_t length = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (s.size() - i < length) return std::nullopt;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    i += length;
-    return cp;
-}
-
 bool IsUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        if (!NextCodePoint(s, i)) return false;
+    char32_t cp = 0;
+    for (size_t i = 0, length = 0; i < s.size(); i += length) {
+        length = DecodeUtf8(s, i, cp);
+        if (length == 0) return false;
     }
     return true;
 }
@@ -251,7 +225,7 @@ bool StoredValue(const std::string& value, RecordField field, bool utf8, std::st
         char32_t cp = static_cast<unsigned char>(value[i]);
         unsigned char byte = static_cast<unsigned char>(cp);
         if (utf8) {
-            cp = *NextCodePoint(value, i);  // the whole file was checked
+            i += DecodeUtf8(value, i, cp);  // the whole file was checked
             if (!Cp1252Byte(cp, byte)) {
                 refusal.problem = RowProblem::NotInCodePage;
                 refusal.character = cp;

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "FieldValues.h"
 #include "FileIo.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -18,19 +19,6 @@ constexpr RecordField kFlagFields[] = {
 };
 constexpr size_t kNameFlag = 0;
 constexpr size_t kNotesFlag = 11;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {  // Windows-1252 reaches no further than the basic plane
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // The lines of a value: CR LF, a lone CR and a lone LF each end one.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -299,7 +287,7 @@ std::string Utf8FromCp1252(std::string_view text) {
             continue;
         }
         const char32_t cp = cp1252::ToUnicode(b);
-        AppendUtf8(out, cp != 0 ? cp : b);  // unassigned: the Latin-1 code point
+        AppendUtf8(cp != 0 ? cp : b, out);  // unassigned: the Latin-1 code point
     }
     return out;
 }
