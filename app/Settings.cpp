@@ -252,20 +252,6 @@ ReadResult ReadSettingsFile(const std::string& path, std::string& bytes, struct 
     return result;
 }
 
-// Renames `from` to `to` only where `to` does not exist; errno is EEXIST
-// where it does. File systems without the no-replace rename get a hard link
-// and an unlink, which never replace either.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    if (::unlink(from.c_str()) == 0) return true;
-    const int error = errno;
-    ::unlink(to.c_str());
-    errno = error;
-    return false;
-}
-
 // Moves the oversized file `opened` (still at `path`) out of the way, under
 // a name no other file has: it is the user's, so it is never deleted.
 bool SetAside(const std::string& path, const struct stat& opened) {
@@ -275,7 +261,7 @@ bool SetAside(const std::string& path, const struct stat& opened) {
     for (int n = 1; n <= kMaxSetAsideNames; ++n) {
         std::string name = path + kSetAsideSuffix;
         if (n > 1) name += "." + std::to_string(n);
-        if (RenameNoReplace(path, name)) return true;
+        if (fileio::RenameNoReplace(path, name)) return true;
         if (errno != EEXIST) return false;
     }
     return false;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "FileIo.h"
+
 namespace {
 
 // Far more copies of one installer than anyone keeps.
@@ -87,16 +89,9 @@ Put CopyWithoutReplacing(const std::string& temp, const std::string& target) {
 
 // Both ways fail on an existing name instead of replacing it.
 Put PutWithoutReplacing(const std::string& temp, const std::string& target) {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return Put::Done;
+    if (fileio::RenameNoReplace(temp, target)) return Put::Done;
     if (errno == EEXIST) return Put::Taken;
-    if (errno == EXDEV) return CopyWithoutReplacing(temp, target);
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Put::Failed;
-    // A file system without that kind of rename.
-    if (::link(temp.c_str(), target.c_str()) == 0) {
-        ::unlink(temp.c_str());
-        return Put::Done;
-    }
-    if (errno == EEXIST) return Put::Taken;
+    // Another file system, or one without hard links.
     if (errno == EXDEV || errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
         return CopyWithoutReplacing(temp, target);  // one without hard links
     }

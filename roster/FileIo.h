@@ -167,6 +167,12 @@ private:
 // Replaces the file at `path` with `bytes` through a ReplacementFile.
 bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync = true);
 
+// Renames `from` to `to` only where `to` does not exist; errno is EEXIST
+// where it does (EXDEV across file systems). File systems without the
+// no-replace rename get a hard link and an unlink, which never replace
+// either.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 // Appends `text` as a readable text file wants it: every line break as CR LF.
 // A CR LF already in the text stays one line break.
 void AppendTextCrLf(std::string& out, std::string_view text);
