@@ -95,7 +95,6 @@ bool FormModel::OnNewDocument() {
     ClaimWorkFile();
     m_roster.BuildLastFirst();
     m_roster.SortDisplayList();
-    m_editAllowed = true;
     m_fileLabel = txt::kUntitled;
     m_hasFile = false;
     m_readOnly = false;
@@ -121,8 +120,7 @@ void FormModel::NewRoster() {
     m_readOnly = false;
     SetTitle(txt::kUntitledTvkr);
     m_fileNameBuffer = txt::kUntitledTvkr;
-    AllowEditing(true);
-    m_roster.m_locked = false;
+    AllowEditing(true);  // and the lock goes
     m_roster.m_savePassword = "Marel";
     // A new roster must never write over the file that was open before: it
     // goes to a working file of its own until Save As names it.
