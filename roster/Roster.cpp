@@ -440,7 +440,7 @@ LoadResult Roster::Load() {
     size_t in = 0;
     for (size_t want = 4096; !all; want *= 2) {
         in = file.ReadTo(want, all);
-        if (std::memchr(bytes, '\n', in) || std::memchr(bytes, '\x1a', in)) break;
+        if (rosterfile::CountLineComplete(std::string_view(bytes, in))) break;
     }
     if (all && !file.ReadWhole()) return ReadAgain();
     if (!rosterfile::StartsWithCount(std::string_view(bytes, in))) return LoadResult::NotARoster;

@@ -96,11 +96,15 @@ using FillFn = std::function<size_t(size_t want, bool& all)>;
 LockState ParseInto(const std::shared_ptr<char[]>& bytes, size_t size, bool master, RecordStore& store,
                     const FillFn& fill = {});
 
-// True when `bytes` can be a roster file: its first line is a count of
-// characters (decimal digits that fit 32 bits, spaces around them allowed),
-// or it holds no data at all (an empty roster). A text file or a picture is
-// not a roster.
+// True when `bytes` can be a roster file: it starts with a count of
+// characters as the reader reads one (white space and blank lines before it,
+// an optional '+', decimal digits that fit 32 bits, only white space after
+// it on its line), or it holds no data at all (an empty roster). A text file
+// or a picture is not a roster.
 bool StartsWithCount(std::string_view bytes);
+// True when the first bytes of a file, `bytes`, are enough for
+// StartsWithCount to decide: they hold the count's whole line, or a 0x1A.
+bool CountLineComplete(std::string_view bytes);
 
 // Adds `delta` to every byte (mod 256), eight bytes at a time.
 void AddToBytes(char* p, size_t n, unsigned char delta);

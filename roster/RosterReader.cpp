@@ -503,24 +503,40 @@ Contents Parse(std::string_view bytes, bool master) {
     return result;
 }
 
+namespace {
+
+// White space as the reader's count skips it (blank lines included).
+bool IsCountSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Where the data the reader sees ends: at the first 0x1A.
+std::string_view ReadableData(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+}  // namespace
+
+bool CountLineComplete(std::string_view bytes) {
+    if (bytes.find('\x1a') != std::string_view::npos) return true;
+    size_t p = 0;
+    while (p < bytes.size() && IsCountSpace(bytes[p])) ++p;
+    return bytes.find('\n', p) != std::string_view::npos;
+}
+
 bool StartsWithCount(std::string_view bytes) {
-    // The data ends at the first 0x1A, as the reader sees it; only one in the
-    // first line matters here.
-    const size_t firstLf = bytes.find('\n');
-    const size_t sub = bytes.substr(0, firstLf).find('\x1a');
-    if (sub != std::string_view::npos) bytes = bytes.substr(0, sub);
-    const size_t lf = bytes.find('\n');
-    std::string_view line = bytes.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-    if (line.empty()) return bytes.empty();
+    bytes = ReadableData(bytes);
+    if (bytes.empty()) return true;
+    // The count as the reader takes it: white space, an optional '+', digits
+    // that fit 32 bits; then only white space up to the end of its line.
+    size_t p = 0;
+    while (p < bytes.size() && IsCountSpace(bytes[p])) ++p;
+    if (p < bytes.size() && bytes[p] == '+') ++p;
+    const size_t digits = p;
     int64_t count = 0;
-    for (char c : line) {
-        if (c < '0' || c > '9') return false;
-        count = count * 10 + (c - '0');
+    for (; p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9'; ++p) {
+        count = count * 10 + (bytes[p] - '0');
         if (count > INT32_MAX) return false;
+    }
+    if (p == digits) return false;
+    for (; p < bytes.size() && bytes[p] != '\n'; ++p) {
+        if (!IsCountSpace(bytes[p])) return false;
     }
     return true;
 }

@@ -26,14 +26,47 @@ TEST(RosterGuard, OnlyAFileThatStartsWithACountIsARoster) {
         {"2147483647\r\n", true},
         {"2147483648\r\n", false},        // does not fit
         {"-1\r\n", false},
-        {"+1\r\n", false},
-        {"\r\n3\r\n", false},
+        {"+1\r\n", true},                 // the reader takes a '+'
+        {"\r\n3\r\n", true},              // and blank lines before the count
+        {" \t\r\n\r\n  +42 \t\r\n", true},
+        {"3\r\r\n", true},                // CR CR LF
+        {"3\r\rx\r\n", false},
+        {"\r\n\r\n", false},              // no count at all
+        {"+\r\n", false},
+        {"++1\r\n", false},
+        {"+2147483648\r\n", false},
+        {"\r\nDear diary,\r\n", false},
+        {"1 2\r\n", false},
         {"Dear diary,\r\n", false},
         {"12 monkeys\r\n", false},
         {"\x89PNG\r\n\x1a\n", false},
         {"3x\r\n", false},
     };
     for (const auto& [bytes, roster] : cases) EXPECT_EQ(rosterfile::StartsWithCount(bytes), roster) << bytes;
+}
+
+// Rosters that other writers left with an unusual count line: Load takes
+// them as the reader always did, instead of calling them not a roster.
+TEST(RosterGuard, LoadOpensRostersWithAnUnusualCountLine) {
+    TempDir dir;
+    const std::string bytes =
+        rosterfile::Serialize({Rec(1, {"Ann", "", "Lee"}, "n"), Rec(2, {"Bo", "", "Orr"}, "")}, false, false, "");
+    const std::string rest = bytes.substr(bytes.find('\n') + 1);
+    const std::string cases[] = {
+        "\r\n\r\n  2\r\n" + rest,  // blank lines and spaces before the count
+        "+2\r\n" + rest,
+        "2\r\r\n" + rest,  // CR CR LF
+    };
+    for (const std::string& file : cases) {
+        WriteFile(dir.File("r.tvkr"), file);
+        Roster r;
+        r.SetFilePath(dir.File("r.tvkr"));
+        ASSERT_EQ(r.Load(), LoadResult::Ok) << file.substr(0, 8);
+        ASSERT_EQ(r.RecordCount(), 2u) << file.substr(0, 8);
+        EXPECT_EQ(r.GetRecord(0).GetLastName(), "Lee");
+        EXPECT_EQ(r.GetRecord(1).GetFirstName(), "Bo");
+        EXPECT_TRUE(r.LastLoad().Whole());
+    }
 }
 
 TEST(RosterGuard, LoadRefusesWhatIsNotARosterAndKeepsTheRoster) {

@@ -3,7 +3,6 @@
 // build to build, and the read-back of an edit done in memory.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 #include "CodePage.h"
@@ -170,8 +169,8 @@ TEST(RosterFile, ShortcutsAndPiecesReadWhatCarefulReadingReads) {
 }
 
 // A roster whose line breaks were changed to LF alone reads as the file it
-// came from, and as fast, also the careful way: reading it took time that
-// grew with the square of its size (7 seconds for 20 MB).
+// came from, also the careful way (which once took time that grew with the
+// square of the size: the speed is roster_bench's to watch).
 TEST(RosterStore, LineFeedsAloneReadLikeCrLf) {
     TempDir dir;
     std::vector<CharacterRecord> records;
@@ -188,10 +187,7 @@ TEST(RosterStore, LineFeedsAloneReadLikeCrLf) {
     using rosterfile::detail::ReaderMode;
     for (ReaderMode mode : {ReaderMode::kCareful, ReaderMode::kFastest}) {
         rosterfile::detail::SetReaderMode(mode);
-        const auto start = std::chrono::steady_clock::now();
         const rosterfile::Contents read = rosterfile::Parse(lf, false);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), 2000) << "milliseconds";
         ASSERT_EQ(Describe(read.records), expected);
         EXPECT_TRUE(read.locked);
         EXPECT_EQ(read.password, "pw");
