@@ -71,13 +71,13 @@ constexpr size_t kMaxLoggedChanges = 1 << 16;
 // ------------------------------------------------------------------ records
 
 void Roster::RecordChanged(size_t index) {
-    m_version = NextVersion();
+    m_version = m_contentVersion = NextVersion();
     if (m_changes.size() >= kMaxLoggedChanges) return AllChanged();
     m_changes.push_back({m_version, static_cast<uint32_t>(index)});
 }
 
 void Roster::AllChanged() {
-    m_version = NextVersion();
+    m_version = m_contentVersion = NextVersion();
     m_changesBase = m_version;
     m_changes.clear();
 }
@@ -100,7 +100,10 @@ void Roster::ReplaceRecord(const CharacterRecord& record, size_t index) {
     // listed under until the list is rebuilt.
     m_records.Replace(index, record);
     if (renamed && m_names.Covers(m_records.size())) m_names.Set(m_records, index);
-    if (listed) RecordChanged(index);
+    if (listed)
+        RecordChanged(index);
+    else
+        m_contentVersion = NextVersion();
 }
 
 SaveResult Roster::RemoveRecord(size_t index) {
@@ -306,6 +309,14 @@ void Roster::SearchByName(const std::string& text) {
         }
     }
     if (used == 0) return BuildLastFirst();
+    EndList(used, form);
+}
+
+void Roster::ListRecords(const std::vector<uint32_t>& records, size_t kept) {
+    const int32_t form = FormForMode(m_displayMode);
+    size_t used = std::min({kept, records.size(), m_displayList.m_entries.size()});
+    if (m_shown != kShownBuilt || m_displayList.m_form != form || m_displayList.m_version != m_version) used = 0;
+    for (size_t i = used; i < records.size(); ++i) AddEntry(used, records[i], form);
     EndList(used, form);
 }
 

@@ -21,6 +21,8 @@ enum SearchMode : int32_t {
     kSearchLastName = 1,
     kSearchNickName = 2,
     kSearchStory = 3,
+    // Text anywhere in any field; the list keeps the name form it had.
+    kSearchAnyField = 4,
 };
 
 inline constexpr char kResetAccessCode[] = "KM5180274936";
@@ -70,6 +72,11 @@ public:
     // Read-only access without a copy, for code that walks every record
     // (export, dump, the story chooser).
     RecordList Records() const { return RecordList(m_records); }
+    // A copy of the records that shares their text, for a search on another
+    // thread; with ContentVersion(), which changes with every change of any
+    // field, it tells whether what it found still holds.
+    RecordStore CopyRecords() const { return m_records; }
+    uint64_t ContentVersion() const { return m_contentVersion; }
     void AppendRecord(const CharacterRecord& record);
     void ReplaceRecord(const CharacterRecord& record, size_t index);
     // Removes, renumbers, writes the file and rebuilds the display list by
@@ -97,6 +104,10 @@ public:
     // Characters whose story equals `text` (case ignored), last name first;
     // with `several`, `text` is a list of stories each closed by a comma.
     void FilterByStory(const std::string& text, bool several);
+    // Lists records `records` (ascending) in the form of m_displayMode; the
+    // first `kept` of them are those the list already shows, as a search that
+    // lists what it finds as it goes calls it again.
+    void ListRecords(const std::vector<uint32_t>& records, size_t kept);
     // Index of the first entry whose text equals `text`, or the entry count.
     size_t FindDisplayEntry(const std::string& text) const;
     // Ascending by text lower-cased with apostrophes left out. Entries with
@@ -197,6 +208,7 @@ private:
     fileio::FileStamp m_diskStamp;
     LoadReport m_lastLoad;
     uint64_t m_version = 0;
+    uint64_t m_contentVersion = 0;
     struct Change {
         uint64_t version;
         uint32_t record;

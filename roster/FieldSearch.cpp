@@ -1,0 +1,162 @@
+#include "FieldSearch.h"
+
+#include <algorithm>
+
+#include "CodePage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace fieldsearch {
+
+namespace {
+
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+unsigned char Fold(char c) { return cp1252::ToLower(static_cast<unsigned char>(c)); }
+
+// The two bytes that lower-case to `lower` (itself twice when only it does).
+// The code page's case pairs are pairs: no letter has three spellings.
+void Spellings(unsigned char lower, unsigned char (&out)[2]) {
+    out[0] = out[1] = lower;
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c != lower && cp1252::ToLower(c) == lower) out[1] = c;
+    }
+}
+
+}  // namespace
+
+Pattern::Pattern(std::string_view text) {
+    std::string word;
+    for (char c : text) {
+        if (IsSpace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) m_words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.push_back(static_cast<char>(Fold(c)));
+        }
+    }
+    if (!word.empty()) m_words.push_back(std::move(word));
+    if (m_words.empty()) return;
+    const std::string& first = m_words.front();
+    m_lastAt = first.size() - 1;
+    Spellings(static_cast<unsigned char>(first.front()), m_first);
+    Spellings(static_cast<unsigned char>(first.back()), m_last);
+}
+
+// Looks for the first word's first and last byte at once, sixteen places at
+// a time, so that few places are compared letter by letter.
+const char* Pattern::NextCandidate(const char* p, const char* end) const {
+    if (end - p <= static_cast<std::ptrdiff_t>(m_lastAt)) return nullptr;
+    const char* last = end - m_lastAt;  // one past the last place a word may begin
+#if defined(__SSE2__)
+    const __m128i f0 = _mm_set1_epi8(static_cast<char>(m_first[0]));
+    const __m128i f1 = _mm_set1_epi8(static_cast<char>(m_first[1]));
+    const __m128i l0 = _mm_set1_epi8(static_cast<char>(m_last[0]));
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(m_last[1]));
+    while (last - p >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m_lastAt));
+        const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    const auto isFirst = [this](unsigned char c) { return c == m_first[0] || c == m_first[1]; };
+    const auto isLast = [this](unsigned char c) { return c == m_last[0] || c == m_last[1]; };
+    for (; p < last; ++p) {
+        if (isFirst(static_cast<unsigned char>(*p)) && isLast(static_cast<unsigned char>(p[m_lastAt]))) return p;
+    }
+    return nullptr;
+}
+
+const char* Pattern::MatchAt(const char* p, const char* end) const {
+    for (size_t w = 0; w < m_words.size(); ++w) {
+        if (w > 0) {
+            // At least one white space, then all of its run.
+            if (p == end || !IsSpace(static_cast<unsigned char>(*p))) return nullptr;
+            while (p != end && IsSpace(static_cast<unsigned char>(*p))) ++p;
+        }
+        const std::string& word = m_words[w];
+        if (static_cast<size_t>(end - p) < word.size()) return nullptr;
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (Fold(p[i]) != static_cast<unsigned char>(word[i])) return nullptr;
+        }
+        p += word.size();
+    }
+    return p;
+}
+
+bool Pattern::Find(std::string_view text, size_t from, Match& match) const {
+    if (Empty() || from > text.size()) return false;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data() + from; (p = NextCandidate(p, end)) != nullptr; ++p) {
+        if (const char* e = MatchAt(p, end)) {
+            match.begin = static_cast<size_t>(p - text.data());
+            match.end = static_cast<size_t>(e - text.data());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A match found in the record's bytes as a whole counts only when it lies
+// within one searched field (not across two, nor in the ID).
+bool Pattern::FirstInField(const RecordStore& store, size_t index, const char* begin, const char* end) const {
+    std::string_view fields[RecordStore::kSlotFields];
+    store.Fields(index, fields);
+    for (RecordField f : kSearchedFields) {
+        const std::string_view v = fields[static_cast<size_t>(f)];
+        if (begin >= v.data() && end <= v.data() + v.size()) return true;
+    }
+    return false;
+}
+
+bool Pattern::Matches(const RecordStore& store, size_t index) const {
+    if (Empty()) return false;
+    // A record's fields lie side by side in one block, first name first and
+    // notes last: one pass over them all costs less than fourteen.
+    const std::string_view first = store.Field(index, RecordField::FirstName);
+    const std::string_view notes = store.Field(index, RecordField::Notes);
+    const char* begin = first.data();
+    const char* end = notes.data() + notes.size();
+    if (begin != nullptr && notes.data() != nullptr && begin <= notes.data()) {
+        for (const char* p = begin; (p = NextCandidate(p, end)) != nullptr; ++p) {
+            const char* e = MatchAt(p, end);
+            if (e && FirstInField(store, index, p, e)) return true;
+        }
+        return false;
+    }
+    std::string_view fields[RecordStore::kSlotFields];
+    store.Fields(index, fields);
+    Match m{};
+    return std::any_of(std::begin(kSearchedFields), std::end(kSearchedFields),
+                       [&](RecordField f) { return Find(fields[static_cast<size_t>(f)], 0, m); });
+}
+
+void Pattern::MatchesOf(const RecordStore& store, size_t index, const RecordField* fields, size_t count,
+                        std::vector<Match>& out) const {
+    if (Empty()) return;
+    for (size_t k = 0; k < count; ++k) {
+        const std::string_view text = store.Field(index, fields[k]);
+        Match m{fields[k], 0, 0};
+        for (size_t from = 0; Find(text, from, m); from = m.end) out.push_back(m);
+    }
+}
+
+bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found,
+          const std::atomic<bool>* stop) {
+    constexpr size_t kStep = 256;
+    to = std::min(to, store.size());
+    for (size_t i = from; i < to; ++i) {
+        if (stop && (i - from) % kStep == 0 && stop->load(std::memory_order_relaxed)) return false;
+        if (pattern.Matches(store, i)) found.push_back(static_cast<uint32_t>(i));
+    }
+    return true;
+}
+
+}  // namespace fieldsearch

@@ -1,0 +1,70 @@
+#pragma once
+// Search of every field the form shows for a piece of text ("Any Field"):
+// letters compare as the name search compares them (the Windows-1252 case
+// table, accents kept), and white space in the text matches any run of white
+// space in a field, so that a phrase is found across the line breaks of the
+// notes.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CharacterRecord.h"
+#include "RecordStore.h"
+
+namespace fieldsearch {
+
+// The fields searched: every field but the ID, which the form does not show.
+inline constexpr RecordField kSearchedFields[] = {
+    RecordField::FirstName, RecordField::MiddleName, RecordField::LastName,      RecordField::NickName,
+    RecordField::Age,       RecordField::Birthdate,  RecordField::EyeColor,      RecordField::HairColor,
+    RecordField::OriginalStory, RecordField::Partner, RecordField::Gender,       RecordField::Preference,
+    RecordField::Race,      RecordField::Notes};
+
+// One match: bytes [begin, end) of a field.
+struct Match {
+    RecordField field;
+    size_t begin;
+    size_t end;
+};
+
+class Pattern {
+public:
+    // `text` in Windows-1252. White space at either end is left out (a text
+    // of white space only looks for nothing); inside, any run of it stands
+    // for any run of spaces, tabs, CRs and LFs.
+    explicit Pattern(std::string_view text = {});
+
+    bool Empty() const { return m_words.empty(); }
+    // The first match in `text` that begins at or after `from`.
+    bool Find(std::string_view text, size_t from, Match& match) const;
+    // Record `index` has a match in one of the searched fields.
+    bool Matches(const RecordStore& store, size_t index) const;
+    // Every match of record `index`, in the order of `fields` and, within a
+    // field, from its start; matches do not overlap.
+    void MatchesOf(const RecordStore& store, size_t index, const RecordField* fields, size_t count,
+                   std::vector<Match>& out) const;
+
+private:
+    // The first place in [p, end) where the first word may begin.
+    const char* NextCandidate(const char* p, const char* end) const;
+    // The end of a match that begins at `p`, or null.
+    const char* MatchAt(const char* p, const char* end) const;
+    bool FirstInField(const RecordStore& store, size_t index, const char* begin, const char* end) const;
+
+    std::vector<std::string> m_words;  // lower-cased, in order
+    // The bytes that lower-case to the first word's first and last byte.
+    unsigned char m_first[2] = {};
+    unsigned char m_last[2] = {};
+    size_t m_lastAt = 0;  // where the last byte lies in the first word
+};
+
+// Appends to `found` the records of [from, to) that match. Returns false,
+// with what was found so far, as soon as `stop` is set (it is looked at every
+// few hundred records).
+bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found,
+          const std::atomic<bool>* stop = nullptr);
+
+}  // namespace fieldsearch
