@@ -144,16 +144,15 @@ std::vector<std::string> NamesIn(const std::string& folder, Pred keep) {
 
 // --------------------------------------------------------------- files
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class FileKind { Missing, Empty, Whole, Failed };
 
-// Only a regular file is read: a FIFO or a device would block or never end.
-ReadResult ReadRoster(const std::string& path, std::string& bytes) {
+// Only a regular file is kept: a FIFO or a device would block or never end.
+FileKind KindOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    }
-    if (!S_ISREG(st.st_mode)) return ReadResult::Failed;
-    return ReadWholeFile(path, bytes) ? ReadResult::Ok : ReadResult::Failed;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Failed;
+    // Checked before the store's folders are made for it.
+    if (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return FileKind::Failed;
+    return st.st_size == 0 ? FileKind::Empty : FileKind::Whole;
 }
 
 // Makes `folder` and its parents, private to the user where they are new.
@@ -179,18 +178,24 @@ bool MakePrivateFile(const std::string& path, bool exclusive) {
     return ok;
 }
 
-// Claims the name of a new copy by making it. A second copy in the same
-// millisecond gets a counter after a '.', which sorts after the '-' of the
-// first name, so the names still sort from old to new.
-std::string ClaimCopyName(const std::string& folder, const std::string& stamp, const std::string& baseName) {
+// Claims the name of a new copy by making it with `make`, which fails with
+// EEXIST on a name that is taken. A second copy in the same millisecond gets
+// a counter after a '.', which sorts after the '-' of the first name, so the
+// names still sort from old to new.
+template <typename Make>
+std::string ClaimCopyName(const std::string& folder, const std::string& stamp, const std::string& baseName, Make make) {
     for (int n = 0; n <= kMaxCounter; ++n) {
         char counter[8] = "";
         if (n > 0) std::snprintf(counter, sizeof counter, ".%03d", n);
         const std::string path = Join(folder, stamp + counter + "-" + baseName);
-        if (MakePrivateFile(path, true)) return path;
+        if (make(path)) return path;
         if (errno != EEXIST) break;
     }
     return std::string();
+}
+
+std::string ClaimCopyName(const std::string& folder, const std::string& stamp, const std::string& baseName) {
+    return ClaimCopyName(folder, stamp, baseName, [](const std::string& path) { return MakePrivateFile(path, true); });
 }
 
 // Through a replacement, so that a copy is never left half written.
@@ -215,23 +220,70 @@ std::string HomeFolder() {
 BackupStore::BackupStore(std::string folder, size_t generations)
     : m_folder(std::move(folder)), m_generations(generations) {}
 
+bool BackupStore::NeedsKeeping(const std::string& path, const std::string& canonical, bool& failed) {
+    failed = false;
+    if (m_kept.count(canonical)) return false;
+    switch (KindOf(path)) {
+        case FileKind::Missing: return false;  // not marked: a file made later is kept before its first write
+        case FileKind::Failed: failed = true; return false;
+        case FileKind::Empty: m_kept.insert(canonical); return false;
+        case FileKind::Whole: break;
+    }
+    return true;
+}
+
 bool BackupStore::KeepOnce(const std::string& path) {
     m_lastKept.clear();
     const std::string canonical = CanonicalPath(path);
-    if (m_kept.count(canonical)) return true;
-    std::string bytes;
-    switch (ReadRoster(path, bytes)) {
-        case ReadResult::Missing: return true;  // not marked: a file made later is kept before its first write
-        case ReadResult::Failed: return false;
-        case ReadResult::Ok: break;
-    }
-    if (!bytes.empty()) {
-        const std::string copy = KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes);
-        if (copy.empty()) return false;
-        m_lastKept = copy;
-    }
+    bool failed = false;
+    if (!NeedsKeeping(path, canonical, failed)) return !failed;
+    const std::string copy = KeepFileGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), path);
+    if (copy.empty()) return false;
+    m_lastKept = copy;
     m_kept.insert(canonical);
     return true;
+}
+
+std::string BackupStore::LinkBeforeReplace(const std::string& path) {
+    m_lastKept.clear();
+    const std::string canonical = CanonicalPath(path);
+    bool failed = false;
+    if (!NeedsKeeping(path, canonical, failed)) return std::string();
+    const std::string folder = Join(m_folder, FolderName(canonical));
+    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
+    const std::string link = ClaimCopyName(folder, TimeStamp(), Tail(BaseName(canonical), kCopyNameBytes),
+                                           [&path](const std::string& name) { return LinkFile(path, name); });
+    // Another file system, or one without links: a copy, while the old file
+    // is still there to copy.
+    if (link.empty()) KeepOnce(path);
+    return link;
+}
+
+void BackupStore::AfterReplace(const std::string& path, const std::string& link, bool replaced) {
+    if (link.empty()) return;
+    if (!replaced) {
+        ::unlink(link.c_str());  // still the live file: no copy of anything
+        return;
+    }
+    // The old file had the roster's mode; the store's copies are private.
+    // Where that fails the store's folder still is.
+    MakePrivateNow(link);
+    m_kept.insert(CanonicalPath(path));
+    m_lastKept = link;
+    Prune(link.substr(0, link.rfind('/')), link);
+}
+
+std::string BackupStore::KeepFileGeneration(const std::string& folder, const std::string& baseName,
+                                            const std::string& source) {
+    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
+    const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
+    if (copy.empty()) return std::string();
+    if (!CopyToPrivateFile(source, copy)) {
+        ::unlink(copy.c_str());
+        return std::string();
+    }
+    Prune(folder, copy);
+    return copy;
 }
 
 std::string BackupStore::KeepGeneration(const std::string& folder, const std::string& baseName,
@@ -257,25 +309,20 @@ void BackupStore::Prune(const std::string& folder, const std::string& justKept) 
 }
 
 bool BackupStore::KeepBeforeOverwrite(const std::string& path) {
-    std::string bytes;
-    switch (ReadRoster(path, bytes)) {
-        case ReadResult::Missing: return true;
-        case ReadResult::Failed: return false;
-        case ReadResult::Ok: break;
+    switch (KindOf(path)) {
+        case FileKind::Missing: return true;
+        case FileKind::Failed: return false;
+        case FileKind::Empty: return true;  // nothing to lose; an earlier copy is worth more
+        case FileKind::Whole: break;
     }
-    if (bytes.empty()) return true;  // nothing to lose; an earlier copy is worth more
     if (m_folder.empty()) return false;
     const std::string canonical = CanonicalPath(path);
     const std::string folder = Join(m_folder, FolderName(canonical));
     const std::string copy = Join(folder, kBeforeOverwrite + Tail(BaseName(canonical), kCopyNameBytes));
     if (!MakeFolders(folder)) return false;
-    // An earlier copy stays where this one fails; one made only now goes, so
-    // that no empty copy is left to be taken for a backup.
-    const bool made = MakePrivateFile(copy, true);
-    if (!made && (errno != EEXIST || !MakePrivateFile(copy, false))) return false;
-    if (WriteCopy(copy, bytes)) return true;
-    if (made) ::unlink(copy.c_str());
-    return false;
+    // Takes the earlier copy's place only when whole: where it fails, the
+    // earlier copy stays.
+    return CopyToPrivateFile(path, copy);
 }
 
 bool BackupStore::KeepCopy(const std::string& path, const std::string& bytes) {

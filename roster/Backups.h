@@ -21,7 +21,22 @@ public:
     // Keeps the file at `path` as it is now, once per store for each path: a
     // later call for the same path does nothing. True when a copy was kept
     // (now or before) or there was nothing to keep (no file, or an empty one).
+    // The copy is made by the system (see CopyToPrivateFile), not through
+    // the program's memory.
     bool KeepOnce(const std::string& path);
+
+    // For a save that is about to put a new file in the place of `path` by a
+    // rename: the first save of the run keeps the old file itself, by a
+    // second name in the store, so that nothing is copied. Call
+    // LinkBeforeReplace right before the rename and AfterReplace once it is
+    // done (or failed). Where no second name can be made (another file
+    // system), the file is copied as KeepOnce copies it. The pending name,
+    // empty when none was made.
+    std::string LinkBeforeReplace(const std::string& path);
+    // `replaced`: the rename put the new file in place, so the name made by
+    // LinkBeforeReplace holds the old file alone: it becomes a private copy
+    // among the generations. Else it still names the live file and goes.
+    void AfterReplace(const std::string& path, const std::string& link, bool replaced);
     // The copy the last KeepOnce call kept; empty when that call kept none
     // (one was kept earlier in the run, there was nothing to keep, or it
     // failed).
@@ -55,6 +70,11 @@ private:
     // Writes a new generation copy of `bytes` in `folder`, then drops the
     // oldest ones beyond m_generations. The copy's path; empty on failure.
     std::string KeepGeneration(const std::string& folder, const std::string& baseName, const std::string& bytes);
+    // The same for the file at `source`, copied by the system.
+    std::string KeepFileGeneration(const std::string& folder, const std::string& baseName, const std::string& source);
+    // Whether `path` (canonical) is still to be kept this run, and how big it
+    // is; false when there is nothing to keep or it was kept.
+    bool NeedsKeeping(const std::string& path, const std::string& canonical, bool& failed);
     void Prune(const std::string& folder, const std::string& justKept) const;
 
     std::string m_folder;

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -481,14 +483,14 @@ bool ReplacementFile::Write(std::string_view bytes) {
     return ok;
 }
 
-bool ReplacementFile::Commit(bool sync) {
+bool ReplacementFile::Commit(bool sync, const std::function<void()>& beforeRename) {
     if (!m_ok) return false;
-    const bool ok = m_method == ReplaceMethod::Rename ? CommitRename(sync) : CommitInPlace(sync);
+    const bool ok = m_method == ReplaceMethod::Rename ? CommitRename(sync, beforeRename) : CommitInPlace(sync);
     Discard();
     return ok;
 }
 
-bool ReplacementFile::CommitRename(bool sync) {
+bool ReplacementFile::CommitRename(bool sync, const std::function<void()>& beforeRename) {
     // Writing drops set-user-ID and set-group-ID where the writer is not
     // root: the mode is set again after the last write.
     struct stat st {};
@@ -498,6 +500,7 @@ bool ReplacementFile::CommitRename(bool sync) {
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return false;
+    if (beforeRename) beforeRename();
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();  // the name is the target's now
     // The lock's open file is the renamed file: its stamp as the rename left
@@ -539,6 +542,63 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     ::unlink(to.c_str());
     errno = error;
     return false;
+}
+
+bool LinkFile(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; }
+
+namespace {
+
+// Copies all of `in` to `out` from their starts: a clone of its blocks where
+// the file system shares them, else a copy inside the kernel, else pieces.
+bool CopyContents(int in, int out) {
+    if (::ioctl(out, FICLONE, in) == 0) return true;
+    off_t inAt = 0, outAt = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, size_t{1} << 30, 0);
+        if (n == 0) return true;
+        if (n > 0) continue;
+        if (errno == EINTR) continue;
+        // Not across these file systems (or not in this kernel): by hand, from
+        // where it stopped.
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+        break;
+    }
+    static constexpr size_t kPiece = size_t{1} << 20;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[kPiece]);
+    if (!piece) return false;
+    for (;;) {
+        const ssize_t r = ::pread(in, piece.get(), kPiece, inAt);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) return true;
+        if (!PWriteAll(out, std::string_view(piece.get(), static_cast<size_t>(r)), outAt)) return false;
+        inAt += r;
+        outAt += r;
+    }
+}
+
+}  // namespace
+
+bool CopyToPrivateFile(const std::string& from, const std::string& to) {
+    size_t size = 0;
+    FileStamp stamp;
+    const int in = OpenRegular(from, size, stamp);
+    if (in < 0) return false;
+    std::string folder, base;
+    SplitPath(to, folder, base);
+    // Filled under a hidden name and renamed when whole.
+    std::string temp = folder + "." + base + ".part-XXXXXX";
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    bool ok = out >= 0 && ::fchmod(out, 0600) == 0 && CopyContents(in, out) && ::fsync(out) == 0;
+    if (out >= 0) ok = ::close(out) == 0 && ok;
+    ::close(in);
+    ok = ok && ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok && out >= 0) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool MakePrivateNow(const std::string& path) {
+    return ::chmod(path.c_str(), 0600) == 0 && ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0;
 }
 
 void AppendTextCrLf(std::string& out, std::string_view text) {

@@ -133,7 +133,10 @@ public:
     // the folder entry) is on the disk when it returns true. False leaves the
     // old file as it was, but for one case: a failing disk that could not
     // sync the folder after the rename; Written() then tells the new file.
-    bool Commit(bool sync = true);
+    // `beforeRename` runs (Rename only) once the new contents are on disk,
+    // right before they take the old file's name: the last moment the old
+    // file is still there under it.
+    bool Commit(bool sync = true, const std::function<void()>& beforeRename = {});
 
     // How the contents are (or were) put in place; meaningless where the
     // constructor refused the file.
@@ -145,7 +148,7 @@ public:
 
 private:
     void StartInPlace();
-    bool CommitRename(bool sync);
+    bool CommitRename(bool sync, const std::function<void()>& beforeRename);
     bool CommitInPlace(bool sync);
     // Drops what is left: closes the temporary file and removes it, frees the
     // pending bytes. Ok() is false afterwards.
@@ -172,6 +175,21 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync = tr
 // no-replace rename get a hard link and an unlink, which never replace
 // either.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Gives the file at `from` a second name `to` (which must not exist); both
+// names then lead to one file.
+bool LinkFile(const std::string& from, const std::string& to);
+
+// Copies the contents of the file at `from` to a new file `to`, readable by
+// the user alone, without taking them into the program where the system can:
+// a clone of the file's blocks, else a copy inside the system, else pieces
+// through a small buffer. `to` (which may exist, then it is replaced) shows
+// only the whole copy, never part of one. False when it could not be made.
+bool CopyToPrivateFile(const std::string& from, const std::string& to);
+
+// Makes the file at `path` readable by the user alone and stamps it with the
+// current time, as a copy kept now.
+bool MakePrivateNow(const std::string& path);
 
 // Appends `text` as a readable text file wants it: every line break as CR LF.
 // A CR LF already in the text stays one line break.

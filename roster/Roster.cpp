@@ -107,11 +107,15 @@ void Roster::ReplaceRecord(const CharacterRecord& record, size_t index) {
 }
 
 SaveResult Roster::RemoveRecord(size_t index) {
+    DropRecord(index);
+    return Save();
+}
+
+void Roster::DropRecord(size_t index) {
     if (index < m_records.size()) m_records.Erase(index);
     for (size_t i = 0; i < m_records.size(); ++i) m_records.SetNumber(i, static_cast<int32_t>(i + 1));
     m_names.Invalidate();
     AllChanged();
-    const SaveResult result = Save();
     m_displayList.m_entries.clear();
     m_displayList.m_sources.clear();
     m_shown = kShownBuilt;
@@ -121,7 +125,6 @@ SaveResult Roster::RemoveRecord(size_t index) {
         case kSearchNickName: BuildNickLast(); break;
         default: break;  // story mode: the caller rebuilds
     }
-    return result;
 }
 
 void Roster::ClearRecords() {
@@ -509,26 +512,58 @@ void Roster::AdoptLoaded(Roster&& loaded) {
 }
 
 SaveResult Roster::Save() {
-    // A file that has gone is written again: nothing on disk is lost by that.
-    if (m_diskStamp.exists) {
-        const fileio::FileStamp now = fileio::StampOf(m_path);
-        if (now.exists && now != m_diskStamp) return SaveResult::ChangedOnDisk;
-    }
-    fileio::KeepCopyFn keepCopy;
-    if (m_backups) {
-        // A store that cannot be written must not stop a safe save; a write in
-        // place needs its copy, and is refused without one.
-        m_backups->KeepOnce(m_path);
-        keepCopy = [store = m_backups](const std::string& target) { return store->KeepBeforeOverwrite(target); };
-    }
-    fileio::ReplacementFile file(m_path, std::move(keepCopy));
-    const bool written = rosterfile::WriteChunks(m_records, IsMasterPath(m_path), m_locked, m_savePassword,
-                                                 [&file](std::string_view piece) { return file.Write(piece); });
-    const bool committed = written && file.Commit();
+    SaveJob job = PrepareSave();
+    const SaveResult result = job.Run(m_records);
+    SaveFinished(job);
+    return result;
+}
+
+SaveJob Roster::PrepareSave() const {
+    SaveJob job;
+    job.path = m_path;
+    job.master = IsMasterPath(m_path);
+    job.locked = m_locked;
+    job.password = m_savePassword;
+    job.stamp = m_diskStamp;
+    job.backups = m_backups;
+    return job;
+}
+
+void Roster::SaveFinished(const SaveJob& job) {
     // A file that took its place although a later step failed (syncing its
     // folder) is ours all the same: the next save must not take it for
     // another program's.
-    if (file.Written().exists) m_diskStamp = file.Written();
+    if (job.written.exists && job.path == m_path) m_diskStamp = job.written;
+}
+
+bool Roster::ChangedOnDisk() const {
+    // A file that has gone is written again: nothing on disk is lost by that.
+    if (!m_diskStamp.exists) return false;
+    const fileio::FileStamp now = fileio::StampOf(m_path);
+    return now.exists && now != m_diskStamp;
+}
+
+SaveResult SaveJob::Run(const RecordStore& records) {
+    if (stamp.exists) {
+        const fileio::FileStamp now = fileio::StampOf(path);
+        if (now.exists && now != stamp) return SaveResult::ChangedOnDisk;
+    }
+    fileio::KeepCopyFn keepCopy;
+    // A store that cannot be written must not stop a safe save; a write in
+    // place needs its copy, and is refused without one.
+    if (backups) keepCopy = [store = backups](const std::string& target) { return store->KeepBeforeOverwrite(target); };
+    fileio::ReplacementFile file(path, std::move(keepCopy));
+    // Replaced by a rename, the old file itself is the first copy of the run,
+    // under a second name made at the last moment; else it is copied now.
+    const bool byRename = file.Ok() && file.Method() == fileio::ReplaceMethod::Rename;
+    if (backups && !byRename) backups->KeepOnce(path);
+    std::string link;
+    const auto keepOld = [this, &link] { link = backups->LinkBeforeReplace(path); };
+    const bool wrote = rosterfile::WriteChunks(records, master, locked, password,
+                                               [&file](std::string_view piece) { return file.Write(piece); });
+    const bool committed = wrote && file.Commit(true, backups ? std::function<void()>(keepOld) : nullptr);
+    written = file.Written();
+    if (backups && byRename) backups->AfterReplace(path, link, written.exists);
     return committed ? SaveResult::Ok : SaveResult::Failed;
 }
 

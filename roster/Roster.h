@@ -55,6 +55,23 @@ struct LoadReport {
     bool Whole() const { return read >= announced && !leftOver; }
 };
 
+// One write of a roster's file, with everything it needs but the records, so
+// that it can run on another thread over a copy of them (RecordStore copies
+// share their text) while the roster goes on changing.
+struct SaveJob {
+    std::string path;
+    bool master = false;
+    bool locked = false;
+    std::string password;
+    fileio::FileStamp stamp;  // the file as the roster last read or wrote it
+    fileio::BackupStore* backups = nullptr;
+    // After Run: the file as written, where one took the path's place.
+    fileio::FileStamp written;
+
+    // Roster::Save for these records (see there).
+    SaveResult Run(const RecordStore& records);
+};
+
 // The characters of one roster file, its display list and its file state.
 class Roster {
 public:
@@ -82,6 +99,8 @@ public:
     // Removes, renumbers, writes the file and rebuilds the display list by
     // m_displayMode. The result is that of the write.
     SaveResult RemoveRecord(size_t index);
+    // The same without the write.
+    void DropRecord(size_t index);
     void ClearRecords();
     // Drops the records from position `count` on, without writing: undoes
     // appends whose write failed.
@@ -140,6 +159,15 @@ public:
     // (ChangedOnDisk). With a backup store, the file as it was is kept there
     // before the first write of the run.
     SaveResult Save();
+    // Save in two steps: the write as the roster is now, to Run anywhere
+    // (with a copy of Store() where the roster changes meanwhile), then what
+    // it wrote taken back here.
+    SaveJob PrepareSave() const;
+    void SaveFinished(const SaveJob& job);
+    const RecordStore& Store() const { return m_records; }
+    // The file on disk is no longer the one this roster last read or wrote:
+    // a Save would write nothing (ChangedOnDisk).
+    bool ChangedOnDisk() const;
     // After a Save that returned Ok: makes the roster what reading the file
     // it has just written would make it (Load after ClearRecords), without
     // reading it. The records are numbered by their place, lose their IDs
