@@ -68,6 +68,7 @@ struct LineLess {
 
 void SortedLines::Rebuild(Set& set, const DisplayList& list) {
     const size_t n = list.size();
+    set.place.clear();
     set.lines.resize(n);
     std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
     set.numbered = true;
@@ -101,6 +102,7 @@ bool SortedLines::Update(Set& set, const DisplayList& list) {
     const size_t added = static_cast<size_t>(changed.end() - std::lower_bound(changed.begin(), changed.end(), before));
     if (added != list.size() - before || (!changed.empty() && changed.back() >= list.size())) return false;
 
+    set.place.clear();
     const LineLess less{set.lines};
     for (uint32_t c : changed) {
         if (c >= before) break;
@@ -144,6 +146,7 @@ bool SortedLines::PickFrom(const Set& set, const DisplayList& list, std::vector<
 }
 
 void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
+    m_showsFound = false;
     const int32_t form = list.Form() >= 0 && list.Form() < 3 ? list.Form() : kLastFirst;
     Set& everyone = m_everyone[form];
     if (list.Complete()) {
@@ -181,7 +184,67 @@ void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
 }
 
 void SortedLines::Clear() {
+    m_showsFound = false;
+    m_marked.clear();
+    m_before.clear();
+    m_foundCount = 0;
     for (Set& set : m_everyone) set = Set();
     m_other = Set();
     m_shown = kOther;
+}
+
+bool SortedLines::ShowFound(int32_t form, uint64_t version, const std::vector<uint64_t>& found) {
+    if (form < 0 || form >= 3) return false;
+    Set& set = m_everyone[form];
+    const size_t n = set.lines.size();
+    if (!set.valid || set.version != version || found.size() != (n + 63) / 64) return false;
+    if (set.place.size() != n) {
+        set.place.resize(n);
+        for (uint32_t p = 0; p < n; ++p) set.place[set.order[p]] = p;
+    }
+    // In a list of everyone, line i is record i.
+    m_marked.assign(found.size(), 0);
+    for (size_t w = 0; w < found.size(); ++w) {
+        for (uint64_t bits = found[w]; bits; bits &= bits - 1) {
+            const uint32_t place = set.place[64 * w + static_cast<size_t>(__builtin_ctzll(bits))];
+            m_marked[place / 64] |= uint64_t{1} << (place % 64);
+        }
+    }
+    m_before.assign((m_marked.size() + kBlockWords - 1) / kBlockWords, 0);
+    size_t rows = 0;
+    for (size_t w = 0; w < m_marked.size(); ++w) {
+        if (w % kBlockWords == 0) m_before[w / kBlockWords] = rows;
+        rows += static_cast<size_t>(__builtin_popcountll(m_marked[w]));
+    }
+    m_foundCount = rows;
+    m_shown = form;
+    m_showsFound = true;
+    return true;
+}
+
+uint32_t SortedLines::FoundLine(size_t row) const {
+    const size_t block = static_cast<size_t>(std::upper_bound(m_before.begin(), m_before.end(), row) - m_before.begin()) - 1;
+    size_t left = row - m_before[block];
+    for (size_t w = block * kBlockWords; w < m_marked.size(); ++w) {
+        uint64_t bits = m_marked[w];
+        const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+        if (left < here) {
+            for (; left > 0; --left) bits &= bits - 1;
+            return Shown().order[64 * w + static_cast<size_t>(__builtin_ctzll(bits))];
+        }
+        left -= here;
+    }
+    return 0;  // past the last row: not asked for
+}
+
+int64_t SortedLines::FoundRow(uint32_t line) const {
+    const Set& set = Shown();
+    if (!m_showsFound || line >= set.place.size()) return -1;
+    const uint32_t place = set.place[line];
+    const size_t word = place / 64;
+    const uint64_t below = (uint64_t{1} << (place % 64)) - 1;
+    if (!(m_marked[word] >> (place % 64) & 1)) return -1;
+    size_t row = m_before[word / kBlockWords] + static_cast<size_t>(__builtin_popcountll(m_marked[word] & below));
+    for (size_t w = word / kBlockWords * kBlockWords; w < word; ++w) row += static_cast<size_t>(__builtin_popcountll(m_marked[w]));
+    return static_cast<int64_t>(row);
 }

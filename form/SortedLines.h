@@ -29,6 +29,21 @@ public:
     void LinesOf(int32_t number, std::vector<uint32_t>& found) const;
     void Clear();
 
+    // Shows the records marked in `found` (bit i of word i / 64 for record
+    // i, as a name search gives them) in the order of the list of everyone of
+    // name form `form` at `version`, when that order is kept (else false and
+    // nothing changes). The rows are the places of that order marked: no
+    // line is copied or sorted, so the broadest search costs about what the
+    // narrowest does.
+    bool ShowFound(int32_t form, uint64_t version, const std::vector<uint64_t>& found);
+    // Whether the rows are those of ShowFound, and how many there are.
+    bool ShowsFound() const { return m_showsFound; }
+    size_t FoundCount() const { return m_foundCount; }
+    // The line (index into Lines()) of row `row` of ShowFound.
+    uint32_t FoundLine(size_t row) const;
+    // The row of ShowFound showing line `line`, or -1.
+    int64_t FoundRow(uint32_t line) const;
+
     // Negative, zero or positive as the key of `a` is below, equal to or
     // above the key of `b`.
     static int CompareKeys(std::string_view a, std::string_view b);
@@ -40,6 +55,7 @@ private:
         uint64_t version = 0;
         bool valid = false;
         bool numbered = false;  // line i has number i + 1, as in a list of everyone
+        std::vector<uint32_t> place;  // the place of each line in order; made when a search needs it
     };
     static void Rebuild(Set& set, const DisplayList& list);
     // Moves only the lines that changed; false when the changes are not
@@ -57,4 +73,12 @@ private:
     Set m_other;        // a list sorted on its own
     int m_shown = kOther;
     std::vector<uint8_t> m_marks;
+
+    // ShowFound's rows: the places of the order shown that are marked, and
+    // the rows before each block of kBlockWords words of marks.
+    static constexpr size_t kBlockWords = 8;
+    std::vector<uint64_t> m_marked;
+    std::vector<size_t> m_before;
+    size_t m_foundCount = 0;
+    bool m_showsFound = false;
 };

@@ -87,25 +87,43 @@ void NameIndex::Set(const RecordStore& records, size_t index) {
     if (m_bytes.size() > UINT32_MAX || m_unused > m_bytes.size() / 2 + 4096) Rebuild(records);
 }
 
-void NameIndex::Find(std::string_view key, std::vector<uint32_t>& found) const {
+template <class Found>
+void NameIndex::ForEachFound(std::string_view key, Found&& found) const {
     const size_t n = m_spans.size();
     if (key.empty()) {
-        for (size_t i = 0; i < n; ++i) found.push_back(static_cast<uint32_t>(i));
+        for (size_t i = 0; i < n; ++i) found(i);
         return;
     }
     // The key's first two bytes in each lane; of a one-byte key, the first.
     const bool two = key.size() > 1;
     const uint64_t wanted = (static_cast<unsigned char>(key[0]) | (two ? static_cast<unsigned char>(key[1]) << 8 : 0)) * kLanes;
     const uint64_t compared = two ? ~uint64_t{0} : 0xff * kLanes;
+    const bool whole = key.size() <= 2 && key.find('\0') == std::string_view::npos;
     for (size_t i = 0; i < n; ++i) {
         // Some lane of x is zero when some join starts as the key does.
         const uint64_t x = (m_leads[i] ^ wanted) & compared;
         if (!((x - kLanes) & ~x & (0x8000 * kLanes))) continue;
+        // A key no longer than the leads has matched in full (a join
+        // shorter than the key has a 0 there, which no such key holds).
+        if (whole) {
+            found(i);
+            continue;
+        }
         const auto [first, last, nick] = Get(i);
         if (cp1252::JoinedStartsWith(first, last, key) || cp1252::JoinedStartsWith(last, first, key) ||
             (!(m_skips[i] & kSkipNickLast) && cp1252::JoinedStartsWith(nick, last, key)) ||
             (!(m_skips[i] & kSkipLastNick) && cp1252::JoinedStartsWith(last, nick, key))) {
-            found.push_back(static_cast<uint32_t>(i));
+            found(i);
         }
     }
+}
+
+size_t NameIndex::Find(std::string_view key, std::vector<uint64_t>& found) const {
+    found.assign((m_spans.size() + 63) / 64, 0);
+    size_t count = 0;
+    ForEachFound(key, [&found, &count](size_t i) {
+        found[i / 64] |= uint64_t{1} << (i % 64);
+        ++count;
+    });
+    return count;
 }

@@ -21,11 +21,12 @@ public:
     // one past the last, for a record just added. Only for a valid index.
     void Set(const RecordStore& records, size_t index);
 
-    // Appends to `found` every record whose first + last, last + first,
-    // nick + last or last + nick name starts with `key` (lower-cased, without
-    // spaces and commas), in roster order. A nick join that is exactly "n/a"
-    // or "N/A" is not tried.
-    void Find(std::string_view key, std::vector<uint32_t>& found) const;
+    // Marks in `found`, one bit per record (bit i of word i / 64), every
+    // record whose first + last, last + first, nick + last or last + nick
+    // name starts with `key` (lower-cased, without spaces and commas), and
+    // clears the other bits; returns how many it marked. A nick join that is
+    // exactly "n/a" or "N/A" is not tried.
+    size_t Find(std::string_view key, std::vector<uint64_t>& found) const;
 
     // The names of record `index`, as the record has them.
     struct Names {
@@ -45,6 +46,10 @@ private:
         uint32_t nick;
     };
     Span Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips);
+    // Calls `found(i)` for every record i whose names start with `key`, in
+    // roster order.
+    template <class Found>
+    void ForEachFound(std::string_view key, Found&& found) const;
 
     bool m_valid = false;
     std::vector<uint64_t> m_leads;  // per record: the first two bytes of each join

@@ -83,12 +83,14 @@ void Roster::AllChanged() {
 }
 
 void Roster::AppendRecord(const CharacterRecord& record) {
+    SettleFound();
     m_records.Append(record);
     if (m_names.Covers(m_records.size() - 1)) m_names.Set(m_records, m_records.size() - 1);
     RecordChanged(m_records.size() - 1);
 }
 
 void Roster::ReplaceRecord(const CharacterRecord& record, size_t index) {
+    SettleFound();
     if (index >= m_records.size()) return;
     // Only names and numbers make the list's lines.
     bool renamed = false;
@@ -112,6 +114,7 @@ SaveResult Roster::RemoveRecord(size_t index) {
 }
 
 void Roster::DropRecord(size_t index) {
+    SettleFound();
     if (index < m_records.size()) m_records.Erase(index);
     for (size_t i = 0; i < m_records.size(); ++i) m_records.SetNumber(i, static_cast<int32_t>(i + 1));
     m_names.Invalidate();
@@ -128,12 +131,14 @@ void Roster::DropRecord(size_t index) {
 }
 
 void Roster::ClearRecords() {
+    SettleFound();
     m_records.Clear();
     m_names.Invalidate();
     AllChanged();
 }
 
 void Roster::TruncateRecords(size_t count) {
+    SettleFound();
     if (count >= m_records.size()) return;
     while (m_records.size() > count) m_records.Erase(m_records.size() - 1);
     m_names.Invalidate();
@@ -217,6 +222,7 @@ void Roster::AddEntry(size_t& used, size_t index, int32_t form) {
 }
 
 void Roster::EndList(size_t used, int32_t form) {
+    m_foundPending = false;
     std::vector<DisplayEntry>& entries = m_displayList.m_entries;
     if (used < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(used), entries.end());
     m_displayList.m_sources.resize(used);
@@ -229,6 +235,7 @@ void Roster::EndList(size_t used, int32_t form) {
 void Roster::BuildAll(int32_t form) {
     ::DisplayList& list = m_everyone[form];
     m_shown = form;
+    m_foundPending = false;
     // Besides last name first, which every change goes back to, the list of
     // one other form is kept.
     for (int32_t other = 0; other < 3; ++other) {
@@ -277,6 +284,30 @@ void Roster::BuildAll(int32_t form) {
     list.Restart(m_version);
 }
 
+Roster::Found Roster::FoundRecords() const {
+    if (!m_foundPending) return {};
+    return {&m_foundBits, m_foundForm, m_version};
+}
+
+void Roster::SettleFound() const {
+    if (!m_foundPending) return;
+    m_foundPending = false;
+    std::vector<DisplayEntry>& entries = m_displayList.m_entries;
+    entries.resize(m_foundCount);
+    m_displayList.m_sources.resize(m_foundCount);
+    size_t used = 0;
+    for (size_t w = 0; w < m_foundBits.size(); ++w) {
+        for (uint64_t bits = m_foundBits[w]; bits; bits &= bits - 1, ++used) {
+            const size_t index = 64 * w + static_cast<size_t>(__builtin_ctzll(bits));
+            SetEntry(entries[used], index, m_foundForm);
+            m_displayList.m_sources[used] = static_cast<uint32_t>(index);
+        }
+    }
+    m_displayList.m_form = m_foundForm;
+    m_displayList.m_complete = false;
+    m_displayList.m_version = m_version;
+}
+
 void Roster::BuildFirstLast() { BuildAll(kSearchFirstName); }
 void Roster::BuildLastFirst() { BuildAll(kSearchLastName); }
 void Roster::BuildNickLast() { BuildAll(kSearchNickName); }
@@ -295,9 +326,22 @@ void Roster::SearchByName(const std::string& text) {
     size_t used = 0;
     if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
     if (m_names.Covers(m_records.size())) {
-        m_found.clear();
-        m_names.Find(key, m_found);
-        for (uint32_t i : m_found) AddEntry(used, i, form);
+        m_foundCount = m_names.Find(key, m_foundBits);
+        if (m_foundCount == 0) return BuildLastFirst();
+        // The entries wait until someone asks for them (SettleFound); until
+        // then no entry of the list before is reused (see ListRecords).
+        const DisplayForm display = DisplayFormOf(form);
+        for (size_t w = 0; w < m_foundBits.size(); ++w) {
+            for (uint64_t bits = m_foundBits[w]; bits; bits &= bits - 1) {
+                m_records.SetDisplay(64 * w + static_cast<size_t>(__builtin_ctzll(bits)), display);
+            }
+        }
+        m_foundForm = form;
+        m_foundPending = true;
+        m_displayList.m_form = -1;
+        m_displayList.m_version = m_version;
+        m_shown = kShownBuilt;
+        return;
     } else {
         // Names too large for the index.
         for (size_t i = 0; i < m_records.size(); ++i) {
@@ -381,6 +425,7 @@ std::vector<std::string> Roster::CollectStories() const {
 // entry that comes after the first turns the queue by one (front to back),
 // and each further entry with key k joins at the back.
 void Roster::SortDisplayList() {
+    SettleFound();
     // A list of everyone stays as it is built: the sorted one is a copy.
     if (m_shown != kShownBuilt) {
         const ::DisplayList& everyone = m_everyone[m_shown];
@@ -440,6 +485,7 @@ void Roster::SortDisplayList() {
 // -------------------------------------------------------------------- files
 
 LoadResult Roster::Load() {
+    SettleFound();
     ResetIdentity();
     // The file is read a piece at a time as the reader asks for it, so that
     // the reader finds each piece still in the cache.
@@ -579,6 +625,7 @@ bool Roster::KeepInBackups() const {
 }
 
 void Roster::AdoptWrittenFile() {
+    SettleFound();
     ResetIdentity();
     bool renumbered = false;
     for (size_t i = 0; i < m_records.size(); ++i) {

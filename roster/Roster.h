@@ -132,7 +132,22 @@ public:
     // Ascending by text lower-cased with apostrophes left out. Entries with
     // equal keys end where the list's classic exchange sort leaves them.
     void SortDisplayList();
-    const ::DisplayList& DisplayList() const { return m_shown == kShownBuilt ? m_displayList : m_everyone[m_shown]; }
+    const ::DisplayList& DisplayList() const {
+        if (m_foundPending) SettleFound();
+        return m_shown == kShownBuilt ? m_displayList : m_everyone[m_shown];
+    }
+    // A name search makes its entries only when DisplayList() is asked for:
+    // a view that keeps its own sorted list of everyone lists the records
+    // found from this instead. `bits` (bit i of word i / 64 for record i) is
+    // null when the list is not such a search.
+    struct Found {
+        const std::vector<uint64_t>* bits = nullptr;
+        int32_t form = kSearchLastName;  // the name form (see DisplayList::Form)
+        uint64_t version = 0;            // see DisplayList::Version
+    };
+    Found FoundRecords() const;
+    // The number of entries of DisplayList(), without making them.
+    size_t ListedCount() const { return m_foundPending ? m_foundCount : DisplayList().size(); }
     // Original stories, skipping "n/a" in any case, first spelling kept.
     std::vector<std::string> CollectStories() const;
 
@@ -226,12 +241,18 @@ private:
     void RecordChanged(size_t index);
     void AllChanged();
 
-    ::DisplayList m_displayList;
+    // Makes the entries of a name search (see FoundRecords); called before
+    // anything changes the records they are made from.
+    void SettleFound() const;
+    mutable ::DisplayList m_displayList;
     ::DisplayList m_everyone[3];  // by form; valid when its version is known
     int m_shown = kShownBuilt;    // a form, or kShownBuilt for m_displayList
     RecordStore m_records;
     NameIndex m_names;  // for SearchByName; rebuilt when it no longer covers the records
-    std::vector<uint32_t> m_found;
+    std::vector<uint64_t> m_foundBits;  // a name search's records, one bit each
+    size_t m_foundCount = 0;
+    int32_t m_foundForm = kSearchLastName;
+    mutable bool m_foundPending = false;  // its entries are not made yet
     std::string m_path;
     fileio::FileStamp m_diskStamp;
     LoadReport m_lastLoad;

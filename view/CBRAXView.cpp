@@ -406,7 +406,7 @@ void CBRAXView::OnInitialUpdate() {
 }
 
 void CBRAXView::FillCharacterList() {
-    m_characterList->Fill(roster().DisplayList());
+    m_characterList->Fill(roster());
     if (m_characterList->LineCount() > 0) m_characterList->SetSelection(0);
 }
 
@@ -414,11 +414,12 @@ void CBRAXView::FillCharacterList() {
 // share a display text each lead to their own record.
 void CBRAXView::ShowSelectedCharacter() {
     Roster& r = roster();
-    if (r.RecordCount() == 0 || r.DisplayList().empty()) {
+    // The count alone: a search's entries are not made for a keystroke.
+    if (r.RecordCount() == 0 || r.ListedCount() == 0) {
         SetCount(0);
         return;
     }
-    SetCount(r.DisplayList().size());
+    SetCount(r.ListedCount());
     const int sel = m_characterList->GetSelection();
     if (sel == wxNOT_FOUND) return;
     const CharacterListBox::Line& line = m_characterList->GetLine(sel);

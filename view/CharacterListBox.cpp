@@ -53,12 +53,12 @@ void CharacterListBox::OnChar(wxKeyEvent& event) {
     }
     const wxChar typed = event.GetUnicodeKey();
     std::string byte;
-    if (typed == WXK_NONE || typed < ' ' || !ToCp1252(wxString(typed), byte) || m_rows.empty()) {
+    if (typed == WXK_NONE || typed < ' ' || !ToCp1252(wxString(typed), byte) || LineCount() == 0) {
         event.Skip();
         return;
     }
     const unsigned char wanted = cp1252::ToLower(static_cast<unsigned char>(byte[0]));
-    const size_t count = m_rows.size();
+    const size_t count = LineCount();
     const size_t start = GetSelection() == wxNOT_FOUND ? 0 : static_cast<size_t>(GetSelection()) + 1;
     for (size_t k = 0; k < count; ++k) {
         const size_t line = (start + k) % count;
@@ -96,7 +96,7 @@ wxRect CharacterListBox::AccessibleRowScreenRect(size_t row) const {
     return rect.IsEmpty() ? wxRect() : wxRect(ClientToScreen(rect.GetPosition()), rect.GetSize());
 }
 
-const CharacterListBox::Line& CharacterListBox::GetLine(size_t n) const { return m_order.Lines()[m_rows[n]]; }
+const CharacterListBox::Line& CharacterListBox::GetLine(size_t n) const { return m_order.Lines()[RowLine(n)]; }
 
 int CharacterListBox::FindNumber(int32_t number) const {
     // The lines that carry it (one, but for a file with odd numbers), then
@@ -105,6 +105,14 @@ int CharacterListBox::FindNumber(int32_t number) const {
     std::vector<uint32_t> carriers;
     m_order.LinesOf(number, carriers);
     if (carriers.empty()) return wxNOT_FOUND;
+    if (m_order.ShowsFound()) {
+        int64_t first = -1;
+        for (uint32_t line : carriers) {
+            const int64_t row = m_order.FoundRow(line);
+            if (row >= 0 && (first < 0 || row < first)) first = row;
+        }
+        return first < 0 ? wxNOT_FOUND : static_cast<int>(first);
+    }
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (std::binary_search(carriers.begin(), carriers.end(), m_rows[row])) return static_cast<int>(row);
     }
@@ -117,6 +125,16 @@ void CharacterListBox::Clear() {
     ShowRows();
 }
 
+void CharacterListBox::Fill(const Roster& roster) {
+    const Roster::Found found = roster.FoundRecords();
+    if (found.bits && m_order.ShowFound(found.form, found.version, *found.bits)) {
+        m_rows.clear();
+        ShowRows();
+        return;
+    }
+    Fill(roster.DisplayList());
+}
+
 void CharacterListBox::Fill(const DisplayList& list) {
     m_order.Show(list, m_rows);
     ShowRows();
@@ -126,14 +144,14 @@ void CharacterListBox::ShowRows() {
     SetSelection(wxNOT_FOUND);
     // A new count sets the scroll bar up again, which costs GTK more than
     // the rest of a refill: only when it changed.
-    if (GetItemCount() != m_rows.size()) SetItemCount(m_rows.size());
+    if (GetItemCount() != LineCount()) SetItemCount(LineCount());
     ScrollToRow(0);
     Refresh();
     m_accessible.RowsChanged();
 }
 
 void CharacterListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-    if (n >= m_rows.size()) return;
+    if (n >= LineCount()) return;
     // The rows of one paint share the device context: its font is set once,
     // and the text's height is measured once per font.
     if (!dc.GetFont().IsSameAs(GetFont())) dc.SetFont(GetFont());

@@ -6,6 +6,7 @@
 #include <wx/vlbox.h>
 
 #include "DisplayList.h"
+#include "Roster.h"
 #include "platform/Accessible.h"
 #include "form/SortedLines.h"
 
@@ -23,11 +24,14 @@ public:
     // Replaces every line by the list's entries, in sorted order; selects
     // nothing.
     void Fill(const DisplayList& list);
+    // The same for what `roster` lists; a name search's records come straight
+    // from the sorted order of everyone where it is kept, without a copy.
+    void Fill(const Roster& roster);
     // Takes an order sorted elsewhere (see RosterPreload), which the next
     // Fill with the list it was sorted from shows without sorting again.
     void AdoptOrder(SortedLines&& order) { m_order = std::move(order); }
     void Clear();
-    size_t LineCount() const { return m_rows.size(); }
+    size_t LineCount() const { return m_order.ShowsFound() ? m_order.FoundCount() : m_rows.size(); }
     const Line& GetLine(size_t n) const;
     // The first line of the character with position number `number`, or
     // wxNOT_FOUND.
@@ -45,14 +49,17 @@ private:
     void ShowRows();
     void OnChar(wxKeyEvent& event);
 
-    size_t AccessibleRowCount() const override { return m_rows.size(); }
+    // The line (index into m_order.Lines()) row `row` shows.
+    uint32_t RowLine(size_t row) const { return m_order.ShowsFound() ? m_order.FoundLine(row) : m_rows[row]; }
+
+    size_t AccessibleRowCount() const override { return LineCount(); }
     wxString AccessibleRowText(size_t row) const override;
     int AccessibleSelection() const override { return GetSelection(); }
     void AccessibleSelect(int row) override;
     wxRect AccessibleRowScreenRect(size_t row) const override;
 
     SortedLines m_order;
-    std::vector<uint32_t> m_rows;  // shown lines, as indexes into m_order.Lines()
+    std::vector<uint32_t> m_rows;  // shown lines, as indexes into m_order.Lines(), unless it ShowsFound()
     mutable wxCoord m_rowHeight = 0;
     mutable wxCoord m_textHeight = 0;
     wxColour m_textColour;

@@ -80,6 +80,54 @@ TEST(SortedLines, AnyListInTheOrderOfSortingItAfresh) {
     }
 }
 
+// A name search's records shown straight from the kept order of everyone:
+// the rows of sorting the search's own list afresh, for broad and narrow
+// keys, in each name form, after changes; each row found back from its line.
+TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
+    std::mt19937 rng(41);
+    Roster r;
+    for (int i = 0; i < 1500; ++i) r.AppendRecord(Person(rng, i + 1));
+    SortedLines order;
+    const char* const keys[] = {"a", "an", "AnnAnn", "bo", "\xc9", "n/", "ann-m", "b o,", "a'"};
+    for (int step = 0; step < 40; ++step) {
+        if (step % 4 == 3) r.ReplaceRecord(Person(rng, static_cast<int32_t>(rng() % 1500 + 1)), rng() % 1500);
+        const int32_t mode = static_cast<int32_t>(rng() % 3);
+        r.m_displayMode = mode;
+        if (mode == kSearchFirstName) r.BuildFirstLast();
+        if (mode == kSearchLastName) r.BuildLastFirst();
+        if (mode == kSearchNickName) r.BuildNickLast();
+        std::vector<uint32_t> everyone;
+        order.Show(r.DisplayList(), everyone);  // the view shows everyone first
+
+        const std::string key = keys[rng() % std::size(keys)];
+        r.SearchByName(key);
+        const Roster::Found found = r.FoundRecords();
+        ASSERT_NE(found.bits, nullptr) << key;
+        const size_t count = r.ListedCount();
+        ASSERT_TRUE(order.ShowFound(found.form, found.version, *found.bits)) << key;
+        ASSERT_EQ(order.FoundCount(), count);
+        std::vector<std::string> lines;
+        for (size_t row = 0; row < order.FoundCount(); ++row) {
+            const uint32_t line = order.FoundLine(row);
+            ASSERT_EQ(order.FoundRow(line), static_cast<int64_t>(row)) << key << " row " << row;
+            lines.push_back(std::to_string(order.Lines()[line].number) + " " + order.Lines()[line].text);
+        }
+        EXPECT_EQ(r.DisplayList().size(), count);  // the entries, made when asked for
+        ASSERT_EQ(lines, SortedAfresh(r.DisplayList())) << "step " << step << " key " << key;
+        if (count < order.Lines().size()) {
+            std::vector<bool> shown(order.Lines().size());
+            for (size_t row = 0; row < count; ++row) shown[order.FoundLine(row)] = true;
+            const uint32_t other = static_cast<uint32_t>(std::find(shown.begin(), shown.end(), false) - shown.begin());
+            EXPECT_EQ(order.FoundRow(other), -1);
+        }
+    }
+    // An order of everyone that is not the roster's now is not used.
+    r.SearchByName("a");
+    r.ReplaceRecord(Person(rng, 1), 0);
+    r.SearchByName("a");
+    EXPECT_FALSE(order.ShowFound(r.FoundRecords().form, r.FoundRecords().version, *r.FoundRecords().bits));
+}
+
 TEST(SortedLines, KeysIgnoreCaseAndApostrophesAndShortKeysComeFirst) {
     EXPECT_EQ(SortedLines::CompareKeys("O'Neil", "oneil"), 0);
     EXPECT_LT(SortedLines::CompareKeys("Oneal", "O'Neil"), 0);
