@@ -2,18 +2,22 @@
 // the toolkit, the settings, the window and the roster named on the command
 // line, all as the program does them, with one addition. Once the character
 // list has painted on screen (with its lines, when TVKR_PROBE_LINES is set),
-// a byte goes to the file descriptor named by TVKR_PROBE_FD and the program
-// ends. With TVKR_PROBE_FLOOR it is the floor of that start instead: the
+// a byte goes to the file descriptor named by TVKR_PROBE_FD, then the bytes
+// the process then holds resident (a uint64_t, from /proc/self/status), and
+// the program ends. With TVKR_PROBE_FLOOR it is the floor of that start instead: the
 // file it names read into new memory and unscrambled, and the seconds that
 // took sent to the descriptor as a double.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 #include <wx/app.h>
 
 #include "LoadFloor.h"
+#include "ProcessMemory.h"
 #include "app/CBRAXApp.h"
 #include "app/CMainFrame.h"
 #include "view/CBRAXView.h"
@@ -34,8 +38,10 @@ public:
             // After this paint has drawn the lines.
             list->CallAfter([] {
                 const char* fd = std::getenv("TVKR_PROBE_FD");
-                const char shown = 1;
-                if (fd && ::write(std::atoi(fd), &shown, 1) != 1) std::_Exit(2);
+                char shown[1 + sizeof(uint64_t)] = {1};
+                const uint64_t resident = benchdata::ResidentBytes();
+                std::memcpy(shown + 1, &resident, sizeof resident);
+                if (fd && ::write(std::atoi(fd), shown, sizeof shown) != sizeof shown) std::_Exit(2);
                 std::_Exit(0);
             });
         });

@@ -17,11 +17,28 @@
 //   process to the list with its lines on screen, beside n:0 (no file); with
 //   a file, also what the file adds to the start against the load floor in
 //   a new process (x_floor_beyond_empty, with empty_ms and floor_ms).
+//   The 1,000,000 rosters (both shapes) are in ProgramStart, StartUp and
+//   BroadPrefix; their steps take long, so they run at least five times.
+//   ProgramStart also reports the memory the program holds with the list on
+//   screen (resident, from /proc/self/status, so the toolkit's and the C
+//   library's count too): rss_x_file is what the file adds to the program
+//   without one, against the file's size.
 //   TypeAndErase: four letters typed one by one into the search box, then
 //   erased one by one; eight steps per iteration.
+//   BroadPrefix: the broadest keystrokes there are: a first letter typed
+//   into the empty box, and the second letter erased so that one is left
+//   (the second letter itself is typed untimed); two steps per iteration,
+//   the letter changing among common first letters.
 //   NoMatchKeystroke: the first keystroke into an empty box, matching
 //   nobody, so every character is listed again. ClearBox: erasing the one
 //   letter in the box, which lists every character again.
+//   NotesKeystroke: one character typed at the end of Notes, which holds a
+//   page of text, while adding a character, with spelling checked (spell:1)
+//   or not (spell:0, the floor in the same run); each step lasts until the
+//   event loop has nothing left to do. After each word the loop runs on
+//   through the checker's pause (it checks Notes a moment after the typing
+//   stops): worst_slice_ms is the longest it was busy at once meanwhile, as
+//   long as a key pressed then would wait.
 //   FixedWork: the control, the same arithmetic in every step and no
 //   window: what the machine alone adds to the worst step.
 //   Add, Edit: the second press of Add or Edit (the character is typed before
@@ -47,6 +64,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,6 +77,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -356,7 +376,7 @@ void BM_StartUp(benchmark::State& state) {
 // seconds from starting it to its list on screen, or -1. With `floor`, runs
 // the floor of that start instead: the seconds the new process took to read
 // `path` and unscramble it.
-double StartProgram(const std::string& path, bool floor = false) {
+double StartProgram(const std::string& path, bool floor = false, double* resident = nullptr) {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -377,12 +397,17 @@ double StartProgram(const std::string& path, bool floor = false) {
     const bool spawned = ::posix_spawn(&pid, TVKR_START_PROBE, nullptr, nullptr, argv.data(), envp.data()) == 0;
     ::close(fds[1]);
     double floorSeconds = -1;
-    char shown = 0;
+    char shown[1 + sizeof(uint64_t)] = {};
     pollfd wait{fds[0], POLLIN, 0};
-    const bool ready = spawned && ::poll(&wait, 1, 20000) == 1;
+    const bool ready = spawned && ::poll(&wait, 1, 60000) == 1;
     const bool told = ready && (floor ? ::read(fds[0], &floorSeconds, sizeof floorSeconds) == sizeof floorSeconds
-                                      : ::read(fds[0], &shown, 1) == 1);
+                                      : ::read(fds[0], shown, sizeof shown) == sizeof shown);
     const Clock::time_point end = Clock::now();
+    if (told && !floor && resident) {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, shown + 1, sizeof bytes);
+        *resident = static_cast<double>(bytes);
+    }
     ::close(fds[0]);
     if (spawned) {
         if (!told) ::kill(pid, SIGKILL);
@@ -404,13 +429,13 @@ void BM_ProgramStart(benchmark::State& state) {
     const std::string path = empty ? std::string() : RosterFile(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
     std::filesystem::create_directory(g_dir->path + "/home");
     Steps steps(state);
-    std::vector<double> empties, floors, ratios;
+    std::vector<double> empties, floors, ratios, added;
     for (auto _ : state) {
-        double withFile = -1, without = 0, floor = 1;
+        double withFile = -1, without = 0, floor = 1, residentWith = 0, residentWithout = 0;
         for (int k = 0; k < (empty ? 1 : 3); ++k) {
             switch (empty ? 0 : (k + steps.Count()) % 3) {
-            case 0: withFile = StartProgram(path); break;
-            case 1: without = StartProgram(std::string()); break;
+            case 0: withFile = StartProgram(path, false, &residentWith); break;
+            case 1: without = StartProgram(std::string(), false, &residentWithout); break;
             default: floor = StartProgram(path, true); break;
             }
         }
@@ -421,12 +446,42 @@ void BM_ProgramStart(benchmark::State& state) {
         empties.push_back(without);
         floors.push_back(floor);
         ratios.push_back((withFile - without) / floor);
+        added.push_back(residentWith - residentWithout);
     }
     steps.Report(1);
     if (empty) return;
     state.counters["empty_ms"] = Median(empties) * 1e3;
     state.counters["floor_ms"] = Median(floors) * 1e3;
     state.counters["x_floor_beyond_empty"] = Median(ratios);
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["min_x_floor_beyond_empty"] = ratios.front();
+        state.counters["max_x_floor_beyond_empty"] = ratios.back();
+    }
+    state.counters["rss_x_file"] = Median(added) / static_cast<double>(FileSize(path));
+}
+
+// The broadest keystrokes: a first letter into the empty box, and the second
+// of two letters erased (the second typed untimed).
+void BM_BroadPrefix(benchmark::State& state) {
+    Form& form = FormFor(state);
+    form.ResetSplit();
+    static const char kLetters[] = "mstbkd";
+    wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
+    Steps steps(state);
+    size_t round = 0;
+    for (auto _ : state) {
+        const char letter = kLetters[round++ % (sizeof kLetters - 1)];
+        box->SetValue(wxString());
+        form.WaitPainted();
+        if (!steps.Add(form.Step([&] { box->AppendText(wxString(letter)); }))) break;
+        form.Step([&] { box->AppendText("a"); });
+        if (!steps.Add(form.Step([&] { box->Remove(1, 2); }))) break;
+        steps.EndIteration();
+    }
+    box->SetValue(wxString());
+    steps.Report(2);
+    form.ReportSplit(state);
 }
 
 void BM_TypeAndErase(benchmark::State& state) {
@@ -478,6 +533,76 @@ void BM_NoMatchKeystroke(benchmark::State& state) {
 // Clearing the box: every character listed again.
 void BM_ClearBox(benchmark::State& state) {
     OneKeystroke(state, "m", [](wxTextCtrl* box) { box->Remove(0, 1); });
+}
+
+// Dispatches what the event loop has ready until it has nothing, at most for
+// a second; the longest single dispatch.
+double DispatchReady() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const auto end = Clock::now() + std::chrono::seconds(1);
+    double longest = 0;
+    wxTheApp->ProcessPendingEvents();
+    while (loop->Pending() && Clock::now() < end) {
+        const Clock::time_point start = Clock::now();
+        loop->Dispatch();
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return longest;
+}
+
+// The longest the event loop is busy at once during `seconds` of no typing.
+double LongestSlice(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    double longest = 0;
+    while (Clock::now() < end) {
+        longest = std::max(longest, DispatchReady());
+        wxMilliSleep(1);
+    }
+    return longest;
+}
+
+void BM_NotesKeystroke(benchmark::State& state) {
+    const bool spelling = state.range(0) != 0;
+    Form form{std::string()};
+    if (!form.WaitPainted()) state.SkipWithError("the list never painted");
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(&form.View()), wxFrame);
+    frame->UpdateWindowUI();
+    if (frame->GetMenuBar()->IsChecked(ID_EDIT_CHECK_SPELLING) != spelling) {
+        wxCommandEvent toggle(wxEVT_MENU, ID_EDIT_CHECK_SPELLING);
+        form.View().GetEventHandler()->ProcessEvent(toggle);
+        frame->UpdateWindowUI();
+    }
+    if (frame->GetMenuBar()->IsChecked(ID_EDIT_CHECK_SPELLING) != spelling) {
+        state.SkipWithError(spelling ? "spelling is not available" : "spelling cannot be turned off");
+        return;
+    }
+    form.Click(IDC_ADD_BUTTON);
+    wxTextCtrl* notes = form.Text(IDC_NOTES);
+    // A page of notes with a misspelling now and then, as a writer's are.
+    wxString page;
+    for (int i = 0; i < 40; ++i)
+        page += "The old wizzard walked along the river to the village, where nobody knew his name.\n";
+    notes->SetFocus();
+    notes->ChangeValue(page);
+    notes->SetInsertionPointEnd();
+    notes->ShowPosition(notes->GetLastPosition());
+    LongestSlice(0.6);  // the page checked before the clock starts
+    const wxString words[] = {"dragon ", "castel ", "beyond ", "thier ", "mountains "};
+    Steps steps(state);
+    double worstSlice = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        for (wxUniChar c : words[next++ % WXSIZEOF(words)]) {
+            const Clock::time_point start = Clock::now();
+            notes->WriteText(wxString(c));
+            DispatchReady();
+            if (!steps.Add(std::chrono::duration<double>(Clock::now() - start).count())) break;
+        }
+        steps.EndIteration();
+        worstSlice = std::max(worstSlice, LongestSlice(0.5));
+    }
+    steps.Report(steps.Count() / std::max(1, static_cast<int>(state.iterations())));
+    state.counters["worst_slice_ms"] = worstSlice * 1e3;
 }
 
 void BM_FormSave(benchmark::State& state) {
@@ -626,15 +751,27 @@ void ShapesManual(benchmark::internal::Benchmark* b) {
     Shapes(b);
     b->UseManualTime();
 }
+// The 1,000,000 rosters: steps of a second or more get five iterations.
+void Million(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "n"});
+    for (Shape shape : benchdata::kShapes) b->Args({static_cast<int>(shape), 1000000});
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+}
 
 }  // namespace
 
 BENCHMARK(BM_StartUp)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual);
 // A start varies by tens of milliseconds on a shared machine: more of them.
 BENCHMARK(BM_ProgramStart)->ArgNames({"shape", "n"})->Args({0, 0})->Apply(ShapesManual)->MinTime(3.0);
+BENCHMARK(BM_ProgramStart)->Apply(Million);
+BENCHMARK(BM_StartUp)->Apply(Million);
+BENCHMARK(BM_BroadPrefix)->Apply(ShapesManual);
+BENCHMARK(BM_BroadPrefix)->Apply(Million)->Iterations(20);
 BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
+// Each iteration also waits half a second for the checker: a fixed count.
+BENCHMARK(BM_NotesKeystroke)->ArgName("spell")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_FixedWork)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FormSave)->Apply(Shapes);
 BENCHMARK(BM_Open)->Apply(ShapesManual);
