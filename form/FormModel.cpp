@@ -163,7 +163,7 @@ bool FormModel::CommitNew(CharacterRecord record, FormUi& ui) {
     m_roster.AppendRecord(record);
     // Read again because the file had changed: the new character is not in
     // it, but still in the fields, to be saved into what the file holds now.
-    return Write(ui) != WriteOutcome::Reloaded;
+    return WriteInBackground(ui) != WriteOutcome::Reloaded;
 }
 
 bool FormModel::CommitEdit(CharacterRecord record, FormUi& ui) {
@@ -171,11 +171,11 @@ bool FormModel::CommitEdit(CharacterRecord record, FormUi& ui) {
     if (id < 1 || static_cast<size_t>(id) > m_roster.RecordCount()) return true;  // nothing to replace
     record.SetNumber(id);
     m_roster.ReplaceRecord(record, static_cast<size_t>(id - 1));
-    const WriteOutcome outcome = Write(ui);
+    const WriteOutcome outcome = WriteInBackground(ui);
     if (outcome == WriteOutcome::Reloaded) return false;  // the edit is still in the fields
     // Every edit leaves the roster as reading back the file it wrote would:
-    // the file holds exactly what was written, so that is done in memory.
-    if (outcome == WriteOutcome::Written) m_roster.AdoptWrittenFile();
+    // the file holds exactly what is written, so that is done in memory.
+    if (outcome == WriteOutcome::Written || outcome == WriteOutcome::Started) m_roster.AdoptWrittenFile();
     return true;
 }
 
@@ -191,12 +191,11 @@ FormModel::WriteOutcome FormModel::Import(const std::vector<CharacterRecord>& re
         record.SetId(m_roster.m_identity.NextId());
         m_roster.AppendRecord(record);
     }
-    const WriteOutcome outcome = Write(ui);
-    if (outcome == WriteOutcome::Failed) {
+    const WriteOutcome outcome = WriteInBackground(ui, [this, before, armed] {
         m_roster.TruncateRecords(before);
         m_saveArmed = armed;  // the file lags behind memory no more than it did
-    }
-    if (outcome == WriteOutcome::Written) m_roster.AdoptWrittenFile();
+    });
+    if (outcome == WriteOutcome::Written || outcome == WriteOutcome::Started) m_roster.AdoptWrittenFile();
     return outcome;
 }
 
@@ -204,8 +203,8 @@ FormModel::DeleteOutcome FormModel::Delete(int32_t number, const std::string& li
     const bool valid = number >= 1 && static_cast<size_t>(number) <= m_roster.RecordCount();
     if (!valid || !ui.ConfirmDelete(line)) return DeleteOutcome::NotDeleted;
     m_roster.m_displayMode = kSearchLastName;
-    KeepEarlierWorkFile();
-    if (ReportSave(m_roster.RemoveRecord(static_cast<size_t>(number - 1)), ui) == WriteOutcome::Reloaded) {
+    m_roster.DropRecord(static_cast<size_t>(number - 1));
+    if (WriteInBackground(ui) == WriteOutcome::Reloaded) {
         return DeleteOutcome::Reloaded;  // the form shows the file as it is now
     }
     --m_selectedId;
@@ -220,23 +219,33 @@ bool FormModel::Lock(FormUi& ui) {
         ui.Tell(FormNote::NoFileToLock);
         return false;
     }
+    WaitForWrites(ui);
     std::string password;
     if (!ui.ChoosePassword(password)) return false;
-    const std::string previousPassword = m_roster.m_savePassword;
+    std::function<void()> undo = UndoLockChange(false);
     m_roster.m_savePassword = password;
     m_roster.m_locked = true;
-    const WriteOutcome outcome = Write(ui);
-    if (outcome == WriteOutcome::Reloaded) return false;  // the form shows the file as it is now
-    if (outcome == WriteOutcome::Failed) {
-        m_roster.m_savePassword = previousPassword;
-        m_roster.m_locked = false;
-        return false;
-    }
+    const WriteOutcome outcome = WriteInBackground(ui, std::move(undo));
+    // Reloaded: the form shows the file as it is now. Failed: undone.
+    if (outcome == WriteOutcome::Reloaded || outcome == WriteOutcome::Failed) return false;
     // Unlock compares against the password the file carries now.
     m_roster.m_loadedPassword = password;
     ShowLockInTitle(true);
     AllowEditing(false);
     return true;
+}
+
+// Puts the lock, its passwords and what the form offers back as they are now
+// (`locked`), for a Lock or Unlock whose write fails.
+std::function<void()> FormModel::UndoLockChange(bool locked) {
+    return [this, locked, save = m_roster.m_savePassword, loaded = m_roster.m_loadedPassword,
+            allowed = m_editAllowed, title = m_title] {
+        m_roster.m_savePassword = save;
+        m_roster.m_loadedPassword = loaded;
+        m_roster.m_locked = locked;
+        m_editAllowed = allowed;
+        SetTitle(title);
+    };
 }
 
 bool FormModel::Unlock(FormUi& ui) {
@@ -246,16 +255,11 @@ bool FormModel::Unlock(FormUi& ui) {
         ui.Tell(FormNote::InvalidPassword);
         return false;
     }
-    const std::string previousPassword = m_roster.m_savePassword;
+    std::function<void()> undo = UndoLockChange(true);
     m_roster.m_savePassword = password;
     m_roster.m_locked = false;
-    const WriteOutcome outcome = Write(ui);
-    if (outcome == WriteOutcome::Reloaded) return false;
-    if (outcome == WriteOutcome::Failed) {
-        m_roster.m_savePassword = previousPassword;
-        m_roster.m_locked = true;
-        return false;
-    }
+    const WriteOutcome outcome = WriteInBackground(ui, std::move(undo));
+    if (outcome == WriteOutcome::Reloaded || outcome == WriteOutcome::Failed) return false;
     AllowEditing(true);
     ShowLockInTitle(false);
     return true;

@@ -4,6 +4,7 @@
 // commands here and then sets every control from the state (see FormState);
 // what the user must be asked goes through FormUi.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "FileIo.h"
 #include "Roster.h"
 #include "RosterExport.h"
+#include "form/BackgroundWrite.h"
 #include "form/SortedLines.h"
 
 #include "form/FormUi.h"
@@ -119,6 +121,7 @@ public:
         Failed,          // told to the user; memory keeps the change
         Reloaded,        // the file had changed and was read again
         SavedElsewhere,  // the file had changed; the roster went to a new file
+        Started,         // under way in the background; FinishWrites tells how it ended
     };
     // Writes the roster to its file. A failed write is told to the user and
     // nothing in memory changes; the next Save retries it, and Exit asks.
@@ -132,6 +135,26 @@ public:
     // Whether the roster was read again (its file had changed on disk) since
     // this was last asked: the view then shows it anew.
     bool TakeReloaded() { return std::exchange(m_reloaded, false); }
+    // ---- Writes in the background
+    // Add, Edit, Delete, Lock, Unlock and Import change memory and return at
+    // once (Started) while the file is written on a thread of its own. A
+    // change made while a write runs is taken by one more write after it.
+    bool WriteUnderWay() const { return m_writer.Busy(); }
+    // Tells how the write that has ended went, as Write tells it, and starts
+    // the one more write that changes made meanwhile need. Started while the
+    // write still runs (nothing is done then).
+    WriteOutcome FinishWrites(FormUi& ui);
+    // Waits for the write under way and for the one that follows it (the
+    // user is shown that the program waits), telling how they went: Exit,
+    // New, Open, Lock and Save As do so first. The outcome of the last one.
+    WriteOutcome WaitForWrites(FormUi& ui);
+    // `notice` runs on the writing thread when a write ends: it passes the
+    // word to the form's thread, which then calls FinishWrites.
+    void SetWriteNotice(std::function<void()> notice) { m_writer.SetNotice(std::move(notice)); }
+    // For tests that check the file right after a command: each command
+    // waits for the write it started and returns how it went.
+    static void AwaitEachWrite(bool await);
+
     // Before Exit, once a character being typed is settled: a write that
     // failed is named, and the user may try again, leave it, or stay (false).
     bool ConfirmExit(FormUi& ui);
@@ -233,6 +256,14 @@ protected:
     virtual void TitleChanged() {}
 
 private:
+    // Writes the roster in the background (see Started); a roster shown
+    // read-only, or a file changed on disk, is told about at once. `undo`
+    // takes back the change when its write fails (Failed), unless later
+    // changes were made meanwhile.
+    WriteOutcome WriteInBackground(FormUi& ui, std::function<void()> undo = {});
+    void StartWrite(FormUi& ui);
+    std::function<void()> UndoLockChange(bool locked);
+
     bool ReadRoster(const std::string* path, FormUi& ui, FormUi::ReloadLoss* declined = nullptr);
     OpenOutcome LoadFile(const std::string& path, bool readOnly, FormUi& ui);
     WriteOutcome ResolveChangedOnDisk(FormUi& ui);
@@ -247,4 +278,8 @@ private:
     CharacterRecord m_entryOriginal;  // the character as it was when Edit began
     std::unique_ptr<SortedLines> m_preloadedOrder;
     bool m_reloaded = false;
+    bool m_writeAgain = false;  // changed since the write under way took its copy
+    std::function<void()> m_writeUndo;  // for the one change the write under way holds
+    // Last: the write under way ends before the roster and the backup store go.
+    BackgroundWrite m_writer;
 };

@@ -81,6 +81,12 @@ public:
     // characters. `backupKept` when that write first kept a copy of the file
     // as it was among the backups.
     virtual void Written(const std::string& name, size_t count, bool backupKept) = 0;
+    // A write of the file `name` runs in the background (true) or has ended
+    // (false, right before Written or the failure is told).
+    virtual void WriteUnderWay(const std::string& /*name*/, bool /*underWay*/) {}
+    // The program waits for that write before it goes on (true), or has
+    // stopped waiting (false).
+    virtual void WaitingForWrite(bool /*waiting*/) {}
 
     // The character being typed: whether the fields differ from what they
     // showed, and the record they hold (false, after telling the user, when

@@ -3,6 +3,7 @@
 #include "FormModel.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -24,6 +25,8 @@ std::string FreeBackupName(const std::string& path) {
     return name;
 }
 
+bool g_awaitEachWrite = false;
+
 // True when the file holds characters worth keeping: anything but nothing or
 // an empty roster.
 bool HoldsCharacters(const std::string& path) {
@@ -35,12 +38,81 @@ bool HoldsCharacters(const std::string& path) {
 }  // namespace
 
 FormModel::WriteOutcome FormModel::Write(FormUi& ui) {
+    WaitForWrites(ui);
     if (m_readOnly) {
         ui.Tell(FormNote::ReadOnlySave);
         return WriteOutcome::Failed;
     }
     KeepEarlierWorkFile();
     return ReportSave(m_roster.Save(), ui);
+}
+
+void FormModel::AwaitEachWrite(bool await) { g_awaitEachWrite = await; }
+
+FormModel::WriteOutcome FormModel::WriteInBackground(FormUi& ui, std::function<void()> undo) {
+    if (m_readOnly) {
+        ui.Tell(FormNote::ReadOnlySave);
+        if (undo) undo();
+        return WriteOutcome::Failed;
+    }
+    if (m_writer.Busy()) {
+        // Taken by one more write once this one ends; a failure then keeps
+        // every change made since, as no single one can be taken back.
+        m_writeAgain = true;
+        m_writeUndo = nullptr;
+        return WriteOutcome::Started;
+    }
+    KeepEarlierWorkFile();
+    // Found at once, as a write in the foreground finds it, while what was
+    // typed is still in the fields.
+    if (m_roster.ChangedOnDisk()) {
+        const WriteOutcome outcome = ReportSave(SaveResult::ChangedOnDisk, ui);
+        if (outcome == WriteOutcome::Failed && undo) undo();
+        return outcome;
+    }
+    m_writeUndo = std::move(undo);
+    StartWrite(ui);
+    return g_awaitEachWrite ? WaitForWrites(ui) : WriteOutcome::Started;
+}
+
+// The records are copied (they share their text with the roster's), so the
+// roster may change while the copy is written.
+void FormModel::StartWrite(FormUi& ui) {
+    m_writeAgain = false;
+    m_writer.Start(m_roster.PrepareSave(), m_roster.Store());
+    ui.WriteUnderWay(FileNameOf(m_roster.GetFilePath()), true);
+}
+
+FormModel::WriteOutcome FormModel::FinishWrites(FormUi& ui) {
+    SaveJob job;
+    SaveResult result = SaveResult::Ok;
+    if (!m_writer.Take(job, result)) return WriteOutcome::Started;
+    m_roster.SaveFinished(job);
+    std::function<void()> undo = std::exchange(m_writeUndo, nullptr);
+    const bool again = std::exchange(m_writeAgain, false);
+    ui.WriteUnderWay(FileNameOf(job.path), false);
+    const WriteOutcome outcome = ReportSave(result, ui);
+    if (outcome == WriteOutcome::Failed && undo) {
+        undo();
+        m_reloaded = true;  // the view shows the roster anew
+    }
+    // After a failure the user was told, Save tries again and Exit asks; a
+    // reload or Save As has dealt with every change.
+    if (again && outcome == WriteOutcome::Written) return WriteInBackground(ui);
+    return outcome;
+}
+
+FormModel::WriteOutcome FormModel::WaitForWrites(FormUi& ui) {
+    WriteOutcome outcome = WriteOutcome::Written;
+    while (m_writer.Busy()) {
+        if (!m_writer.Ended()) {
+            ui.WaitingForWrite(true);
+            m_writer.Wait();
+            ui.WaitingForWrite(false);
+        }
+        outcome = FinishWrites(ui);
+    }
+    return outcome;
 }
 
 FormModel::WriteOutcome FormModel::ReportSave(SaveResult result, FormUi& ui) {
@@ -85,6 +157,7 @@ void FormModel::KeepEarlierWorkFile() {
 }
 
 bool FormModel::SaveAs(FormUi& ui) {
+    WaitForWrites(ui);
     std::string path;
     if (!ui.ChooseRosterFile(true, m_fileNameBuffer, path)) return false;
     m_fileNameBuffer = path;
@@ -124,6 +197,7 @@ bool FormModel::SaveAs(FormUi& ui) {
 }
 
 bool FormModel::ConfirmExit(FormUi& ui) {
+    if (WaitForWrites(ui) == WriteOutcome::Reloaded) return false;  // the user looks at the file first
     while (m_saveArmed) {
         switch (ui.ChangesNotSaved(FileNameOf(m_roster.GetFilePath()))) {
             case FormUi::Unwritten::ExitAnyway: return true;

@@ -406,6 +406,10 @@ inline constexpr char kStatusSavedOneFormat[] = "Saved %s: 1 character";
 inline constexpr char kStatusSavedFormat[] = "Saved %s: %llu characters";
 // Added when that write first kept a copy of the file as it was.
 inline constexpr char kStatusBackupKept[] = " (the file as it was is kept among the backups)";
+// While a write runs in the background, and while a command waits for it
+// to end before it goes on; %s is the roster's file name.
+inline constexpr char kStatusWritingFormat[] = "Writing %s\u2026";
+inline constexpr char kStatusWaitingFormat[] = "Waiting for %s to be written\u2026";
 inline constexpr char kStatusExportedFormat[] = "Exported to %s";
 inline constexpr char kStatusTextDumpFormat[] = "Text dump written to %s";
 // A key that would type, pressed in a field while a character is shown.

@@ -124,6 +124,7 @@ CBRAXView::CBRAXView(wxWindow* parent, FormModel* model, FormHost* host)
     : wxPanel(parent, wxID_ANY), m_model(model), m_host(host) {
     CreateControls();
     AttachFieldHistories();
+    WatchWrites();
 }
 
 Roster& CBRAXView::roster() { return m_model->GetRoster(); }

@@ -160,6 +160,11 @@ private:
     // Writing, and showing what a write that found the file changed read.
     FormModel::WriteOutcome WriteRoster();
     void ShowIfReloaded();
+    // Writes run in the background: the form shows how one ended once it
+    // has, and Exit, New, Open and Save As first wait for the one under way.
+    void WatchWrites();
+    void OnWriteEnded();
+    void SettleWrites();
     void RunSaveCommand(bool explicitSave);
     bool SaveRosterAs();
 
@@ -185,6 +190,8 @@ private:
     bool ChoosePassword(std::string& password) override;
     void RosterFileNamed(const std::string& path) override;
     void Written(const std::string& name, size_t count, bool backupKept) override;
+    void WriteUnderWay(const std::string& name, bool underWay) override;
+    void WaitingForWrite(bool waiting) override;
     bool EntryChanged() override;
     bool ReadEntry(CharacterRecord& record) override;
 
@@ -319,6 +326,13 @@ private:
     };
     // One for the view's life, so that the page setup is kept.
     std::unique_ptr<wxHtmlEasyPrinting, PrintingDeleter> m_printing;
+
+    class WriteWatch;
+    struct WriteWatchDeleter {
+        void operator()(WriteWatch* watch) const;
+    };
+    // Last: the word of ended writes stops before anything else goes.
+    std::unique_ptr<WriteWatch, WriteWatchDeleter> m_writeWatch;
 
     wxDECLARE_EVENT_TABLE();
 };

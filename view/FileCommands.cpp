@@ -47,6 +47,7 @@ void CBRAXView::ShowOpened() {
 
 void CBRAXView::OnFileNew() {
     if (!ResolvePendingEntry()) return;
+    SettleWrites();
     m_model->NewRoster();
     FillCharacterList();
     ShowSelectedCharacter();
@@ -63,6 +64,7 @@ void CBRAXView::OnFileOpen() {
 
 bool CBRAXView::OpenRosterFile(const wxString&, const wxString& path) {
     if (!ResolvePendingEntry()) return false;
+    SettleWrites();
     if (m_model->Open(ToFsPath(path), *this) != FormModel::OpenOutcome::Opened) return false;
     ShowOpened();
     TellIfDamaged();
@@ -109,6 +111,7 @@ bool CBRAXView::SaveRosterAs() {
 
 void CBRAXView::OnOpenBackup() {
     if (!ResolvePendingEntry()) return;
+    SettleWrites();
     if (m_model->OpenLatestBackup(*this) != FormModel::OpenOutcome::Opened) return;
     ShowOpened();
     TellIfDamaged();

@@ -106,7 +106,7 @@ void CBRAXView::ImportRows(const std::vector<CharacterRecord>& records) {
     const size_t before = roster().RecordCount();
     const FormModel::WriteOutcome outcome = m_model->Import(records, *this);
     ShowIfReloaded();
-    if (outcome == FormModel::WriteOutcome::Written) {
+    if (outcome == FormModel::WriteOutcome::Written || outcome == FormModel::WriteOutcome::Started) {
         ListEveryone();
         SelectCharacter(static_cast<int32_t>(before + 1));
     }

@@ -3,12 +3,20 @@
 // on disk.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Roster.h"
@@ -99,8 +107,13 @@ protected:
         std::filesystem::current_path(m_dir.Path());
         ::setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_dir.Path() / "data").c_str(), 1);
+        // These check the file right after each command.
+        FormModel::AwaitEachWrite(true);
     }
-    void TearDown() override { std::filesystem::current_path(m_oldCwd); }
+    void TearDown() override {
+        FormModel::AwaitEachWrite(false);
+        std::filesystem::current_path(m_oldCwd);
+    }
 
     std::unique_ptr<FormModel> NewModel() {
         auto model = std::make_unique<FormModel>();
@@ -458,4 +471,166 @@ TEST_F(FormModelTest, ImportAddsAllInOneWriteOrNothing) {
     EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes({Char("Zed")}));
 }
 
+
+
+// ---------------------------------------------------------------------------
+// Writes in the background: the commands return while the file is written.
+
+class BackgroundWriteTest : public FormModelTest {
+protected:
+    void SetUp() override {
+        FormModelTest::SetUp();
+        FormModel::AwaitEachWrite(false);
+    }
+    static std::vector<CharacterRecord> Named(size_t count, size_t notesBytes = 0) {
+        std::vector<CharacterRecord> records;
+        for (size_t i = 0; i < count; ++i) {
+            records.push_back(Char("C" + std::to_string(i)));
+            records.back().SetNotes(std::string(notesBytes, 'n'));
+        }
+        return records;
+    }
+};
+
+// Many quick commits: every file a reader finds meanwhile is one whole roster
+// of the first k characters, k never goes down (no write overtakes another),
+// and the file ends as the last state.
+TEST_F(BackgroundWriteTest, QuickCommitsEndAsTheLastStateAndEachFileBetweenIsWhole) {
+    constexpr size_t kCount = 150;
+    const std::vector<CharacterRecord> all = Named(kCount, 2000);
+    std::vector<std::string> states;
+    for (size_t k = 0; k <= kCount; ++k) states.push_back(Bytes({all.begin(), all.begin() + k}));
+    WriteFile(File("r.tvkr"), states[0]);
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+
+    std::atomic<bool> done{false};
+    std::vector<size_t> seen;
+    std::thread reader([&] {
+        while (!done) {
+            const std::string bytes = ReadFile(File("r.tvkr"));
+            const auto whole = std::find(states.begin(), states.end(), bytes);
+            seen.push_back(whole == states.end() ? SIZE_MAX : static_cast<size_t>(whole - states.begin()));
+        }
+    });
+    for (const CharacterRecord& c : all) EXPECT_TRUE(model->CommitNew(c, ui));
+    EXPECT_EQ(model->WaitForWrites(ui), FormModel::WriteOutcome::Written);
+    done = true;
+    reader.join();
+
+    EXPECT_FALSE(model->WriteUnderWay());
+    EXPECT_EQ(ReadFile(File("r.tvkr")), states.back());
+    ASSERT_FALSE(ui.written.empty());
+    EXPECT_EQ(ui.written.back(), "r.tvkr " + std::to_string(kCount));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), SIZE_MAX), 0) << "a file that was not one whole roster";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "a write overtook another";
+}
+
+// A write that fails in the background is told as a failed write is, once
+// it has ended: memory keeps the change, Exit asks, and trying again writes
+// it. A change that can be taken back alone (Import, Lock) is taken back.
+TEST_F(BackgroundWriteTest, AFailedWriteIsToldAndNothingIsLost) {
+    std::filesystem::create_directory(File("gone"));
+    const std::string path = File("gone/r.tvkr");
+    WriteFile(path, Bytes({Char("Ann")}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(path, ui), FormModel::OpenOutcome::Opened);
+    // The folder vanishes: the write cannot make its file.
+    std::filesystem::rename(File("gone"), File("away"));
+
+    EXPECT_TRUE(model->CommitNew(Char("Bo"), ui));
+    ui.script = {{Tell(FormNote::SaveFailed)}};
+    EXPECT_EQ(model->WaitForWrites(ui), FormModel::WriteOutcome::Failed);
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_TRUE(model->SaveArmed());
+    EXPECT_EQ(model->GetRoster().RecordCount(), 2u);
+
+    EXPECT_EQ(model->Import({Char("Cy")}, ui), FormModel::WriteOutcome::Started);
+    ui.script = {{Tell(FormNote::SaveFailed)}};
+    model->WaitForWrites(ui);
+    EXPECT_EQ(model->GetRoster().RecordCount(), 2u) << "a failed import adds nothing";
+    EXPECT_TRUE(model->TakeReloaded()) << "the form shows the roster anew";
+
+    ui.script = {{"password", 1, "pw"}};
+    EXPECT_TRUE(model->Lock(ui));
+    ui.script = {{Tell(FormNote::SaveFailed)}};
+    model->WaitForWrites(ui);
+    EXPECT_FALSE(model->GetRoster().m_locked);
+    EXPECT_TRUE(model->EditAllowed());
+
+    ui.script = {{"unwritten", static_cast<int>(FormUi::Unwritten::Cancel)}};
+    EXPECT_FALSE(model->ConfirmExit(ui));
+    std::filesystem::rename(File("away"), File("gone"));
+    ui.script = {{"unwritten", static_cast<int>(FormUi::Unwritten::TryAgain)}};
+    EXPECT_TRUE(model->ConfirmExit(ui));
+    EXPECT_EQ(ReadFile(path), Bytes({Char("Ann"), Char("Bo")}));
+}
+
+// Exit while a write runs (and a change waits for the next) waits for both:
+// then the file holds every change.
+TEST_F(BackgroundWriteTest, ExitWaitsForTheWriteUnderWay) {
+    const std::vector<CharacterRecord> all = Named(20000, 1000);
+    WriteFile(File("r.tvkr"), Bytes({all.begin(), all.end() - 2}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    ASSERT_EQ(model->Open(File("r.tvkr"), ui), FormModel::OpenOutcome::Opened);
+    EXPECT_TRUE(model->CommitNew(all[all.size() - 2], ui));
+    EXPECT_TRUE(model->WriteUnderWay());
+    EXPECT_TRUE(model->CommitNew(all.back(), ui));
+    EXPECT_TRUE(model->ConfirmExit(ui));
+    EXPECT_FALSE(model->WriteUnderWay());
+    EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes(all));
+}
+
+// A program killed while it writes in the background leaves one whole roster:
+// the file, and each copy among the backups (the first write of each run
+// keeps one), is what some state of the roster writes, never part of one.
+TEST_F(BackgroundWriteTest, AKilledWriteLeavesOneWholeRoster) {
+    constexpr size_t kBase = 3000, kAdded = 300;
+    const std::vector<CharacterRecord> all = Named(kBase + kAdded, 1000);
+    const auto isWhole = [&all](const std::string& bytes) {
+        const size_t n = rosterfile::Parse(bytes, false).records.size();
+        return n >= kBase && n <= all.size() && bytes == Bytes({all.begin(), all.begin() + static_cast<long>(n)});
+    };
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayUs(0, 60000);
+    int changed = 0;
+    for (int round = 0; round < 20; ++round) {
+        WriteFile(File("r.tvkr"), Bytes({all.begin(), all.begin() + kBase}));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);
+            const auto model = NewModel();
+            ScriptedUi ui;
+            if (model->Open(File("r.tvkr"), ui) != FormModel::OpenOutcome::Opened) ::_exit(1);
+            for (size_t i = kBase; i < all.size(); ++i) {
+                model->CommitNew(all[i], ui);
+                model->FinishWrites(ui);
+            }
+            model->WaitForWrites(ui);
+            ::pause();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        const std::string found = ReadFile(File("r.tvkr"));
+        ASSERT_TRUE(isWhole(found)) << "round " << round << ": " << found.size() << " bytes";
+        changed += found.size() != Bytes({all.begin(), all.begin() + kBase}).size();
+        if (!std::filesystem::exists(File("data"))) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(File("data"))) {
+            if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
+            EXPECT_TRUE(isWhole(ReadFile(e.path().string()))) << e.path();
+        }
+    }
+    // Else no kill met a write that had landed, and the test showed little.
+    EXPECT_GT(changed, 0);
+}
+
 }  // namespace
+

@@ -244,6 +244,9 @@ std::unique_ptr<TempCwd> UsePrivateUserFolders() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The tests check the file right after each command: each command waits
+    // for the write it started. Tests of the writes themselves turn it off.
+    FormModel::AwaitEachWrite(true);
     std::unique_ptr<TempCwd> userFolders = UsePrivateUserFolders();
     if (!HaveDisplay()) {
         std::fprintf(stderr, "The GUI tests need a display; run them under xvfb-run.\n");

@@ -431,3 +431,59 @@ TEST(Backups, DefaultFolderIsInTheUsersDataFolder) {
         EXPECT_EQ(BackupStore::DefaultFolder(), c.expected) << (c.data ? c.data : "(unset)");
     }
 }
+
+// The first save of a run keeps the old file itself where the save replaces
+// it by a rename: the copy is the old inode (nothing was read or copied),
+// private once the rename has detached it, and the live file is the new one.
+// Where the file is written in place (it has a second hard link), the copy
+// is a copy. A later save of the run keeps nothing more.
+TEST(Backups, FirstSaveKeepsTheOldFileByALinkWhereItIsReplaced) {
+    for (const bool linkedElsewhere : {false, true}) {
+        SCOPED_TRACE(linkedElsewhere ? "written in place" : "replaced by a rename");
+        TempDir dir;
+        const std::string path = dir.File("r.tvkr");
+        Roster old;
+        old.AppendRecord(testutil::Rec(1, {"Ann"}));
+        old.SetFilePath(path);
+        ASSERT_EQ(old.Save(), SaveResult::Ok);
+        const std::string oldBytes = ReadFile(path);
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        if (linkedElsewhere) {
+            ASSERT_EQ(::link(path.c_str(), dir.File("other-name").c_str()), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        BackupStore store(dir.File("store"));
+        Roster r;
+        r.m_backups = &store;
+        r.SetFilePath(path);
+        ASSERT_EQ(r.Load(), LoadResult::Ok);
+        r.AppendRecord(testutil::Rec(2, {"Bo"}));
+        ASSERT_EQ(r.Save(), SaveResult::Ok);
+
+        const std::string kept = store.LastKept();
+        ASSERT_FALSE(kept.empty());
+        struct stat copy {}, live {};
+        ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
+        ASSERT_EQ(::stat(path.c_str(), &live), 0);
+        EXPECT_EQ(ReadFile(kept), oldBytes);
+        EXPECT_EQ(copy.st_mode & 07777, 0600u);
+        EXPECT_NE(ReadFile(path), oldBytes);
+        EXPECT_EQ(live.st_mode & 07777, 0644u);
+        EXPECT_NE(copy.st_ino, live.st_ino);
+        if (linkedElsewhere) {
+            EXPECT_EQ(live.st_ino, before.st_ino);  // written in place
+            EXPECT_EQ(ReadFile(dir.File("other-name")), ReadFile(path));
+        } else {
+            EXPECT_EQ(copy.st_ino, before.st_ino);  // the old file itself
+            EXPECT_EQ(copy.st_nlink, 1u);
+            EXPECT_EQ(store.Newest(path), kept);
+        }
+
+        r.AppendRecord(testutil::Rec(3, {"Cy"}));
+        ASSERT_EQ(r.Save(), SaveResult::Ok);
+        EXPECT_EQ(store.LastKept(), "");
+        EXPECT_EQ(Generations(store, path), Strings{oldBytes});
+    }
+}

@@ -1,0 +1,72 @@
+#include "BackgroundWrite.h"
+
+#include <utility>
+
+BackgroundWrite::~BackgroundWrite() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        m_notice = nullptr;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void BackgroundWrite::SetNotice(std::function<void()> notice) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_notice = std::move(notice);
+}
+
+void BackgroundWrite::Start(SaveJob job, RecordStore records) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_step != Step::Idle) return;
+        m_job = std::move(job);
+        m_records = std::move(records);
+        m_step = Step::Queued;
+    }
+    if (!m_thread.joinable()) m_thread = std::thread(&BackgroundWrite::Run, this);
+    m_changed.notify_all();
+}
+
+bool BackgroundWrite::Busy() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_step != Step::Idle;
+}
+
+bool BackgroundWrite::Ended() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_step == Step::Ended;
+}
+
+void BackgroundWrite::Wait() const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_step == Step::Idle || m_step == Step::Ended; });
+}
+
+bool BackgroundWrite::Take(SaveJob& job, SaveResult& result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_step != Step::Ended) return false;
+    job = std::move(m_job);
+    result = m_result;
+    m_step = Step::Idle;
+    return true;
+}
+
+void BackgroundWrite::Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        // A write that was started is finished even when the owner goes.
+        m_changed.wait(lock, [this] { return m_step == Step::Queued || m_quit; });
+        if (m_step != Step::Queued) return;
+        m_step = Step::Writing;
+        lock.unlock();
+        const SaveResult result = m_job.Run(m_records);
+        m_records = RecordStore();  // the copy's share of the text goes before the word does
+        lock.lock();
+        m_result = result;
+        m_step = Step::Ended;
+        m_changed.notify_all();
+        if (m_notice) m_notice();
+    }
+}
