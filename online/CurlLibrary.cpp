@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "UpdateChecker.h"
+
 namespace {
 
 template <class F>
@@ -11,6 +13,8 @@ bool Find(void* library, const char* symbol, F& entry) {
 }
 
 }  // namespace
+
+const char* DefaultCurlLibrary() { return "libcurl.so.4"; }
 
 bool CurlLibrary::Load(const std::string& name) {
     void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -126,6 +126,14 @@ std::string NumberedName(const std::string& name, unsigned n) {
     return name.substr(0, dot) + number + name.substr(dot);
 }
 
+int CreateDownloadFile(const std::string& folder, std::string& path) {
+    std::string pattern = PathIn(folder, "TVKXXXXXX.tmp");
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd < 0) return -1;
+    path = pattern;
+    return fd;
+}
+
 void MarkAsDownload(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return;

@@ -13,6 +13,10 @@ inline constexpr char kDownloadAttribute[] = "user.tvkr.download";
 // its end when it has none; `name` itself for n == 0.
 std::string NumberedName(const std::string& name, unsigned n);
 
+// Creates an empty file "TVK<unique>.tmp" in `folder` (a full path), where
+// the installer has to land, open for writing; -1 when it cannot.
+int CreateDownloadFile(const std::string& folder, std::string& path);
+
 // Marks the open file as an installer saved by this program, as it now is
 // (size and modification time). Where the file system keeps no extended
 // attributes nothing is marked, and the file will simply never be replaced.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "CurlLibrary.h"
+#include "InstallerFile.h"
 #include "PercentEncode.h"
 
 namespace {
@@ -85,16 +86,6 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cur
     // CURLOPT_TIMEOUT ends it too; this covers a library that rounds it.
     if (std::chrono::steady_clock::now() > state.deadline) return 1;
     return state.abort ? 1 : 0;
-}
-
-// Creates an empty file "TVK<unique>.tmp" in `folder` (a full path), where
-// the installer has to land; -1 when it cannot.
-int CreateTempFile(const std::string& folder, std::string& path) {
-    std::string pattern = (std::filesystem::path(folder) / "TVKXXXXXX.tmp").string();
-    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd < 0) return -1;
-    path = pattern;
-    return fd;
 }
 
 }  // namespace
@@ -226,7 +217,7 @@ bool UpdateChecker::Download(const std::string& baseUrl, const std::string& name
     // asks for exactly that name.
     const std::string url = baseUrl + "/" + PercentEncode(name);
     std::string tempName;
-    const int fd = CreateTempFile(m_folder, tempName);
+    const int fd = CreateDownloadFile(m_folder, tempName);
     if (fd < 0) {
         m_ui.Tell(UpdateMessage::CannotCreateTempFile);
         return false;

@@ -64,8 +64,12 @@ inline constexpr char kUpdateAgent[] = "Tovik CRP";
 inline constexpr char kUpdateVersionFile[] = "tovik_update.txt";
 inline constexpr char kDefaultUpdateBaseUrl[] = "https://updates.qalmorvane.org/distribute";
 
+// The libcurl the system's own package installs, by the name the system's
+// loader looks for (CurlLibrary.cpp, or its Windows counterpart).
+const char* DefaultCurlLibrary();
+
 struct UpdateOptions {
-    std::string library = "libcurl.so.4";
+    std::string library = DefaultCurlLibrary();
     // Plain HTTP lets anyone on the way swap the installer; only a setting
     // made on purpose (a local mirror, the tests' loopback server) allows it.
     bool allowPlainHttp = false;

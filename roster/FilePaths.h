@@ -27,6 +27,10 @@ std::string FolderOrDot(const std::string& folder);
 std::string WithoutTrailingSlashes(std::string path);
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// The user's home folder: $HOME, else the user database's (on Windows
+// %USERPROFILE%); empty when neither says.
+std::string HomeFolder();
+
 // The file `path` names through symbolic links in its last component, one
 // link at a time (also a link to a file that does not exist yet); empty when
 // the links loop or nest too deep.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: deps.sh [run|test|pictures|bench|package]
+# Usage: deps.sh [run|test|pictures|bench|package|windows]
 set -euo pipefail
 want=(cmake g++ make pkg-config libwxgtk3.2-dev)
 # GTK's accessibility calls name controls and show the character list to
@@ -31,6 +31,15 @@ fi
 # package.
 if [ "${1:-run}" = package ]; then
   want+=(dpkg-dev file librsvg2-bin lintian appstream desktop-file-utils)
+fi
+# The Windows build (scripts/windows.sh): mingw-w64 with POSIX threads, its
+# zlib, GoogleTest's sources, Wine to run the tests and the program, a
+# virtual display, screen grabber and window finder for it, NSIS for the
+# installer, and apt-get source's unpacker for Debian's wxWidgets and libpng
+# sources.
+if [ "${1:-run}" = windows ]; then
+  want+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine64 xvfb xauth
+         imagemagick librsvg2-bin xdotool nsis zip dpkg-dev)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -235,7 +235,7 @@ TEST(CsvImport, FilesNotRead) {
     EXPECT_EQ(csvimport::ReadFile(dir.Path().string(), kOptions).error, FileError::CannotRead);
     const std::string big = dir.File("big.csv");
     testutil::WriteFile(big, "First Name\nA\n");
-    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(csvimport::kMaxFileBytes) + 1), 0);  // sparse
+    std::filesystem::resize_file(big, csvimport::kMaxFileBytes + 1);  // sparse
     EXPECT_EQ(csvimport::ReadFile(big, kOptions).error, FileError::TooLarge);
     const std::string ok = dir.File("ok.csv");
     testutil::WriteFile(ok, "First Name\nA\n");

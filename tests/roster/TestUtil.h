@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,19 @@ namespace testutil {
 class TempDir {
 public:
     TempDir() {
+#ifdef _WIN32
+        // No mkdtemp: a random name, made only where nothing has it.
+        std::random_device seed;
+        for (int attempt = 0; attempt < 20 && m_path.empty(); ++attempt) {
+            auto candidate = std::filesystem::temp_directory_path() / ("tvkr-test-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(candidate)) m_path = candidate;
+        }
+        if (m_path.empty()) ADD_FAILURE() << "no temporary folder could be made";
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "tvkr-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
         m_path = pattern;
+#endif
     }
     ~TempDir() {
         std::error_code ec;
