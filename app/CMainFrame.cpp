@@ -57,6 +57,8 @@ constexpr struct {
     {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
     {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
     {wxACCEL_NORMAL, WXK_F1, ID_HELP_CONTENTS},
+    {wxACCEL_NORMAL, WXK_F3, ID_FIND_NEXT},
+    {wxACCEL_SHIFT, WXK_F3, ID_FIND_PREVIOUS},
     // The form has no panes: these reach no handler and change nothing.
     {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
     {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
@@ -118,7 +120,11 @@ wxMenuBar* MakeMainMenu() {
                           {ID_UNLOCK_FILE, txt::kItemUnlockFile, txt::kPromptUnlockFile}}),
                 txt::kMenuSecurity);
 
-    wxMenu* search = MakeMenu({{ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, txt::kPromptDocumentedStories}});
+    wxMenu* search = MakeMenu({{ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, txt::kPromptDocumentedStories},
+                               kSeparator,
+                               {ID_FIND_NEXT, txt::kItemFindNext, txt::kPromptFindNext},
+                               {ID_FIND_PREVIOUS, txt::kItemFindPrevious, txt::kPromptFindPrevious},
+                               kSeparator});
     search->AppendSubMenu(MakeMenu({{ID_SEARCH_WIKIPEDIA, txt::kItemWikipedia, txt::kPromptWikipedia},
                                     {ID_SEARCH_GOOGLE, txt::kItemGoogle, txt::kPromptGoogle},
                                     {ID_SEARCH_DICTIONARY, txt::kItemDictionary, txt::kPromptDictionary},

@@ -306,6 +306,14 @@ void FormModel::RebuildByDisplayMode() {
 }
 
 FormModel::SearchOutcome FormModel::ChangeSearchBy(int32_t mode, const std::string& text) {
+    if (mode == kSearchAnyField) {
+        // The list keeps its name form; the story filter's is last name first.
+        m_searchMode = mode;
+        if (m_roster.m_displayMode == kSearchStory) m_roster.m_displayMode = kSearchLastName;
+        m_searchText = text;
+        m_anyField.Begin(std::string(), m_roster);
+        return SearchOutcome::Listed;
+    }
     SetSearchMode(mode);
     if (mode != kSearchStory) {
         RebuildByDisplayMode();

@@ -16,6 +16,7 @@
 #include "Roster.h"
 #include "RosterExport.h"
 #include "form/BackgroundWrite.h"
+#include "form/AnyFieldSearch.h"
 #include "form/SortedLines.h"
 
 #include "form/FormUi.h"
@@ -209,6 +210,8 @@ public:
     void SearchByName(const std::string& text);
     // Everyone, last name first, with the search box empty.
     void ListEveryone();
+    // "Any Field": what the search box's text found anywhere.
+    AnyFieldSearch& AnyField() { return m_anyField; }
     // The text the list was last searched or filtered by (Windows-1252).
     const std::string& SearchText() const { return m_searchText; }
 
@@ -273,6 +276,7 @@ private:
 
     std::string m_title;
     std::string m_searchText;
+    AnyFieldSearch m_anyField;
     bool m_workFileClaimed = false;  // this untitled roster has written its working file
     bool m_entryAdding = false;      // while m_editing: adding (else editing)
     CharacterRecord m_entryOriginal;  // the character as it was when Edit began

@@ -68,7 +68,7 @@ inline constexpr char kButtonReset[] = "Reset";
 inline constexpr char kDefaultStory[] = "Default Story";
 
 // Search By entries, by mode number
-inline constexpr const char* kSearchByEntries[] = {"First Name", "Last Name", "Nick Name", "Story"};
+inline constexpr const char* kSearchByEntries[] = {"First Name", "Last Name", "Nick Name", "Story", "Any Field"};
 
 // Form messages
 inline constexpr char kDeleteQuestionPrefix[] = "Are you sure you want to delete ";
@@ -119,6 +119,8 @@ inline constexpr char kItemPaste[] = "&Paste";
 inline constexpr char kItemLockFile[] = "&Lock File...";
 inline constexpr char kItemUnlockFile[] = "&Unlock File...";
 inline constexpr char kItemDocumentedStories[] = "&Documented Stories";
+inline constexpr char kItemFindNext[] = "Find &Next";
+inline constexpr char kItemFindPrevious[] = "Find &Previous";
 inline constexpr char kItemWikipedia[] = "&Wikipedia...";
 inline constexpr char kItemGoogle[] = "&Google...";
 inline constexpr char kItemDictionary[] = "&Dictionary...";
@@ -265,6 +267,8 @@ inline constexpr char kPromptPaste[] = "Paste the clipboard's text";
 inline constexpr char kPromptLockFile[] = "Lock the character file with a password";
 inline constexpr char kPromptUnlockFile[] = "Unlock the character file with its password";
 inline constexpr char kPromptDocumentedStories[] = "Show only the characters of chosen stories";
+inline constexpr char kPromptFindNext[] = "Go to the next place the \"Any Field\" search found";
+inline constexpr char kPromptFindPrevious[] = "Go to the previous place the \"Any Field\" search found";
 inline constexpr char kPromptAbout[] = "Show the program's version";
 // Separates the document title from the window title in the caption.
 inline constexpr char kCaptionSeparator[] = " - ";
@@ -414,6 +418,8 @@ inline constexpr char kStatusExportedFormat[] = "Exported to %s";
 inline constexpr char kStatusTextDumpFormat[] = "Text dump written to %s";
 // A key that would type, pressed in a field while a character is shown.
 inline constexpr char kStatusViewingHint[] = "Press Edit to change this character, or Add for a new one";
+// "Any Field" found nothing; %s is the text searched.
+inline constexpr char kStatusNoMentionFormat[] = "No character mentions \u201C%s\u201D";
 
 // Help
 inline constexpr char kHelpBookFile[] = "TVKRHelp.htb";

@@ -69,6 +69,9 @@
 // Commands of this program that the original menus do not have.
 #define ID_FILE_OPEN_BACKUP     TVKR_COMMAND(32900)
 #define ID_FILE_IMPORT          TVKR_COMMAND(32901)
+// The next and previous place an "Any Field" search found.
+#define ID_FIND_NEXT            TVKR_COMMAND(32902)
+#define ID_FIND_PREVIOUS        TVKR_COMMAND(32903)
 
 // Controls of the main form
 #define IDC_CHARACTER_LIST      1000

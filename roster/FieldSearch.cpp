@@ -138,14 +138,9 @@ bool Pattern::Matches(const RecordStore& store, size_t index) const {
                        [&](RecordField f) { return Find(fields[static_cast<size_t>(f)], 0, m); });
 }
 
-void Pattern::MatchesOf(const RecordStore& store, size_t index, const RecordField* fields, size_t count,
-                        std::vector<Match>& out) const {
-    if (Empty()) return;
-    for (size_t k = 0; k < count; ++k) {
-        const std::string_view text = store.Field(index, fields[k]);
-        Match m{fields[k], 0, 0};
-        for (size_t from = 0; Find(text, from, m); from = m.end) out.push_back(m);
-    }
+void Pattern::MatchesIn(std::string_view text, RecordField field, std::vector<Match>& out) const {
+    Match m{field, 0, 0};
+    for (size_t from = 0; Find(text, from, m); from = m.end) out.push_back(m);
 }
 
 bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found,

@@ -42,10 +42,9 @@ public:
     bool Find(std::string_view text, size_t from, Match& match) const;
     // Record `index` has a match in one of the searched fields.
     bool Matches(const RecordStore& store, size_t index) const;
-    // Every match of record `index`, in the order of `fields` and, within a
-    // field, from its start; matches do not overlap.
-    void MatchesOf(const RecordStore& store, size_t index, const RecordField* fields, size_t count,
-                   std::vector<Match>& out) const;
+    // Every match in `text`, the text of `field`, from its start; matches do
+    // not overlap.
+    void MatchesIn(std::string_view text, RecordField field, std::vector<Match>& out) const;
 
 private:
     // The first place in [p, end) where the first word may begin.

@@ -41,6 +41,10 @@ wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
     EVT_TEXT(IDC_SEARCH_TEXT, CBRAXView::OnSearchTextChange)
     EVT_BUTTON(IDC_RESET, CBRAXView::OnReset)
     EVT_MENU(ID_DOCUMENTED_STORIES, CBRAXView::OnDocumentedStories)
+    EVT_MENU(ID_FIND_NEXT, CBRAXView::OnFindNext)
+    EVT_MENU(ID_FIND_PREVIOUS, CBRAXView::OnFindPrevious)
+    EVT_UPDATE_UI(ID_FIND_NEXT, CBRAXView::OnUpdateFind)
+    EVT_UPDATE_UI(ID_FIND_PREVIOUS, CBRAXView::OnUpdateFind)
     EVT_MENU(ID_FILE_NEW, CBRAXView::OnFileNew)
     EVT_MENU(ID_FILE_OPEN, CBRAXView::OnFileOpen)
     EVT_MENU(ID_FILE_SAVE, CBRAXView::OnFileSave)
@@ -428,6 +432,7 @@ void CBRAXView::ShowSelectedCharacter() {
     if (line.number < 1 || static_cast<size_t>(line.number) > r.RecordCount()) return;
     ShowRecord(r.GetRecord(line.number - 1));
     m_model->SelectId(line.number);
+    ShowFirstMatch();
 }
 
 void CBRAXView::OnCharacterDblClk(wxCommandEvent&) { ShowSelectedCharacter(); }

@@ -14,6 +14,7 @@
 #include "form/FormUi.h"
 
 class CharacterListBox;
+class FieldSearchWorker;
 class FormHost;
 class StepArrows;
 namespace form {
@@ -117,6 +118,10 @@ public:
     // was in place; an empty function restores the popup.
     using PopupChooser = std::function<int(wxWindow& owner, wxMenu& menu)>;
     static PopupChooser SetPopupChooser(PopupChooser chooser);
+
+    // Rosters of at least this many characters are searched in "Any Field"
+    // on another thread (tests set it low to see that path).
+    static void SetBackgroundSearchFrom(size_t records);
 
     FormModel* GetModel() const { return m_model; }
     CharacterListBox* GetCharacterList() const { return m_characterList; }
@@ -312,6 +317,29 @@ private:
     // The commands that have a handler but do nothing.
     void OnInertCommand(wxCommandEvent&) {}
     void OnHelp(wxCommandEvent&) { OnHelp(); }
+
+    // ---- "Any Field" (view/AnyFieldCommands.cpp)
+    void SearchAnyField();
+    void StopAnyFieldSearch();
+    void TakeAnyFieldBatch(uint64_t generation, const std::vector<uint32_t>& found, bool done);
+    void ShowAnyFieldList(bool newSearch);
+    void NoteNoMention();
+    void ShowFirstMatch();
+    void SelectMatch(size_t which);
+    void StepMatch(int step);
+    bool CanStepMatch() const;
+    void OnFindNext(wxCommandEvent&) { StepMatch(1); }
+    void OnFindPrevious(wxCommandEvent&) { StepMatch(-1); }
+    void OnUpdateFind(wxUpdateUIEvent& event);
+    std::vector<fieldsearch::Match> m_matches;  // in the fields of the character shown
+    size_t m_match = 0;                          // the one selected
+    bool m_noMentionNoted = false;               // the status bar says nothing was found
+    // The records a search on another thread reads, copied at the roster's
+    // content version; the worker (shared, so that its type may stay unknown
+    // here) stops before the view goes.
+    std::shared_ptr<const RecordStore> m_searchRecords;
+    uint64_t m_searchRecordsVersion = 0;
+    std::shared_ptr<FieldSearchWorker> m_fieldSearch;
 
     FieldHistory m_history[15];      // Undo and Redo of each field, then the search box
     bool m_applyingHistory = false;  // an Undo or Redo is putting its text in

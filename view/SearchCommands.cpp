@@ -14,6 +14,13 @@
 void CBRAXView::OnSearchByChange() {
     const int mode = m_searchBy->GetSelection() == wxNOT_FOUND ? kSearchLastName : m_searchBy->GetSelection();
     const FormModel::SearchOutcome outcome = m_model->ChangeSearchBy(mode, GetSearchText());
+    if (mode == kSearchAnyField) {
+        // The text typed stays, and is looked for everywhere.
+        SearchAnyField();
+        return;
+    }
+    StopAnyFieldSearch();
+    NoteNoMention();
     if (mode != kSearchStory) SetSearchText(std::string());
     if (outcome == FormModel::SearchOutcome::ChooseStory) {
         OnDocumentedStories();
@@ -32,6 +39,10 @@ void CBRAXView::OnSearchByDoubleClick(wxCommandEvent&) {
 void CBRAXView::OnSearchTextChange() {
     if (m_model->SearchMode() == kSearchStory) {
         OnSearchByChange();
+        return;
+    }
+    if (m_model->SearchMode() == kSearchAnyField) {
+        SearchAnyField();
         return;
     }
     const std::string text = GetSearchText();
@@ -55,7 +66,9 @@ void CBRAXView::OnReset() {
 }
 
 void CBRAXView::ListEveryone() {
+    StopAnyFieldSearch();
     m_model->ListEveryone();
+    NoteNoMention();
     SetSearchText(std::string());
     // Selecting in the one-line list lays it out again: only when it changes.
     if (m_searchBy->GetSelection() != kSearchLastName) SelectSearchBy(kSearchLastName);

@@ -47,9 +47,10 @@ TEST_F(ViewTest, StartsWithAnEmptyUntitledRoster) {
     EXPECT_FALSE(Button(IDC_BACK_BUTTON)->IsShown());
     EXPECT_FALSE(FieldsEditable());
     EXPECT_EQ(SearchBy()->GetStringSelection(), "Last Name");
-    EXPECT_EQ(SearchBy()->GetCount(), 4u);
+    EXPECT_EQ(SearchBy()->GetCount(), 5u);
     EXPECT_EQ(SearchBy()->GetString(0), "First Name");
     EXPECT_EQ(SearchBy()->GetString(3), "Story");
+    EXPECT_EQ(SearchBy()->GetString(4), "Any Field");
 }
 
 TEST_F(ViewTest, AddWritesTheCharacterAndOffersToNameTheFile) {

@@ -94,13 +94,13 @@ TEST_P(FieldSearchTable, FindsTheCharactersThatMentionTheText) {
 INSTANTIATE_TEST_SUITE_P(ReadAndAdded, FieldSearchTable, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "FromFile" : "Added"; });
 
-TEST(FieldSearch, ListsEveryMatchFieldByFieldInTheOrderAsked) {
+TEST(FieldSearch, ListsEveryMatchOfAField) {
     Roster roster;
     for (const CharacterRecord& r : Characters()) roster.AppendRecord(r);
     const RecordStore store = roster.CopyRecords();
-    const RecordField order[] = {RecordField::Notes, RecordField::Race, RecordField::FirstName};
     std::vector<Match> matches;
-    Pattern("h").MatchesOf(store, 0, order, 3, matches);
+    for (RecordField f : {RecordField::Notes, RecordField::Race, RecordField::FirstName})
+        Pattern("h").MatchesIn(store.Field(0, f), f, matches);
     // "Carries a glass\r\neye in his pocket.\r\nHates  the sea.", "Human"
     const std::vector<std::pair<RecordField, size_t>> expected = {
         {RecordField::Notes, 24}, {RecordField::Notes, 37}, {RecordField::Notes, 45}, {RecordField::Race, 0}};
