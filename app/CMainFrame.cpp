@@ -15,6 +15,7 @@
 #include "Art.h"
 #include "RecentFiles.h"
 #include "CBRAXDoc.h"
+#include "platform/SpellCheck.h"
 #include "view/CBRAXView.h"
 #include "Texts.h"
 #include "resource.h"
@@ -109,13 +110,17 @@ wxMenuBar* MakeMainMenu() {
                           kSeparator,
                           {ID_APP_EXIT, txt::kItemExit, txt::kPromptExit}}),
                 txt::kMenuFile);
-    bar->Append(MakeMenu({{ID_EDIT_UNDO, txt::kItemUndo, txt::kPromptUndo},
-                          {ID_EDIT_REDO, txt::kItemRedo, txt::kPromptRedo},
-                          kSeparator,
-                          {ID_EDIT_CUT, txt::kItemCut, txt::kPromptCut},
-                          {ID_EDIT_COPY, txt::kItemCopy, txt::kPromptCopy},
-                          {ID_EDIT_PASTE, txt::kItemPaste, txt::kPromptPaste}}),
-                txt::kMenuEdit);
+    wxMenu* edit = MakeMenu({{ID_EDIT_UNDO, txt::kItemUndo, txt::kPromptUndo},
+                             {ID_EDIT_REDO, txt::kItemRedo, txt::kPromptRedo},
+                             kSeparator,
+                             {ID_EDIT_CUT, txt::kItemCut, txt::kPromptCut},
+                             {ID_EDIT_COPY, txt::kItemCopy, txt::kPromptCopy},
+                             {ID_EDIT_PASTE, txt::kItemPaste, txt::kPromptPaste}});
+    edit->AppendSeparator();
+    // Without the library or a dictionary the item is disabled and says why.
+    edit->AppendCheckItem(ID_EDIT_CHECK_SPELLING, txt::kItemCheckSpelling,
+                          spell::Available() ? txt::kPromptCheckSpelling : txt::kPromptSpellingMissing);
+    bar->Append(edit, txt::kMenuEdit);
     bar->Append(MakeMenu({{ID_LOCK_FILE, txt::kItemLockFile, txt::kPromptLockFile},
                           {ID_UNLOCK_FILE, txt::kItemUnlockFile, txt::kPromptUnlockFile}}),
                 txt::kMenuSecurity);

@@ -496,3 +496,19 @@ inline constexpr char kPrintNothing[] = "The list shows no characters to print."
 inline constexpr char kPrintFooterFormat[] = "<center>%s &nbsp; @PAGENUM@/@PAGESCNT@</center>";
 
 }  // namespace txt
+
+// ---- Spelling ------------------------------------------------------------
+namespace txt {
+
+inline constexpr char kItemCheckSpelling[] = "Check &Spelling";
+inline constexpr char kPromptCheckSpelling[] = "Underline misspelled words in the fields as you type";
+// The item is disabled then; its prompt says why.
+inline constexpr char kPromptSpellingMissing[] =
+    "Spelling cannot be checked: gspell (libgspell-1-2) or a Hunspell dictionary is not installed";
+// The context menu on a misspelled word: its suggestions, then these.
+inline constexpr char kItemNoSuggestions[] = "(No Suggestions)";
+inline constexpr char kItemAddToDictionary[] = "&Add to Dictionary";
+inline constexpr char kItemIgnoreAll[] = "&Ignore All";
+inline constexpr char kMenuSpellingLanguage[] = "&Language";
+
+}  // namespace txt

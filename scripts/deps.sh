@@ -9,12 +9,17 @@ want+=(libgtk-3-dev)
 # libcurl is loaded at run time by the update check; its headers give the
 # build the types only. The certificates let it check the update server.
 want+=(libcurl4-openssl-dev libcurl4 ca-certificates)
+# Spelling is checked through gspell, loaded at run time; the program runs
+# without it (platform/SpellCheck.cpp).
+want+=(libgspell-1-2)
 # The tests: GoogleTest, a virtual display with a window manager, and for
 # the screen-reader test a session bus, the accessibility bus, the system
 # Python's AT-SPI bindings and a key sender.
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libgmock-dev xvfb xauth openbox)
   want+=(python3 python3-pyatspi at-spi2-core dbus dbus-x11 xdotool)
+  # The spelling tests check English words.
+  want+=(libgspell-1-2 hunspell-en-us)
 fi
 # The guide's pictures (scripts/help-pictures.sh): a virtual display with a
 # window manager, and a screen grabber.

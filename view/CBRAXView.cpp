@@ -79,6 +79,8 @@ wxBEGIN_EVENT_TABLE(CBRAXView, wxPanel)
     EVT_UPDATE_UI(ID_EDIT_COPY, CBRAXView::OnUpdateEditCommand)
     EVT_UPDATE_UI(ID_EDIT_PASTE, CBRAXView::OnUpdateEditCommand)
     EVT_CONTEXT_MENU(CBRAXView::OnContextMenu)
+    EVT_MENU(ID_EDIT_CHECK_SPELLING, CBRAXView::OnCheckSpelling)
+    EVT_UPDATE_UI(ID_EDIT_CHECK_SPELLING, CBRAXView::OnUpdateCheckSpelling)
     EVT_MENU(ID_AUTHOR_EDIT_MODE, CBRAXView::OnAuthorEditMode)
     EVT_MENU(ID_AUTHOR_ID_SETUP, CBRAXView::OnAuthorIdSetup)
     EVT_MENU(ID_MEMBER_ID_LIST, CBRAXView::OnMemberIdList)
@@ -128,6 +130,7 @@ CBRAXView::CBRAXView(wxWindow* parent, FormModel* model, FormHost* host)
     : wxPanel(parent, wxID_ANY), m_model(model), m_host(host) {
     CreateControls();
     AttachFieldHistories();
+    AttachSpelling();
     WatchWrites();
 }
 

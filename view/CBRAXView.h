@@ -309,6 +309,19 @@ private:
     void OnEditCommand(wxCommandEvent& event);
     void OnUpdateEditCommand(wxUpdateUIEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
+    // Spelling in the fields (view/SpellCommands.cpp).
+    struct SpellTarget {
+        wxTextCtrl* field = nullptr;  // none: the menu was not opened on a word
+        long from = 0, to = 0;        // the word in the field
+        std::vector<wxString> suggestions;
+    };
+    void AttachSpelling();
+    void ShowSpelling();
+    SpellTarget AddSpellingItems(wxMenu& menu, const wxContextMenuEvent& event);
+    bool RunSpellCommand(const SpellTarget& target, int command);
+    void OnCheckSpelling(wxCommandEvent&);
+    void OnUpdateCheckSpelling(wxUpdateUIEvent& event);
+    bool m_spellChecking = false;  // the fields underline misspelled words
     void OnAuthorEditMode(wxCommandEvent&) { OnAuthorEditMode(); }
     // Shows or takes away the status bar's note that a guest cannot edit.
     void NoteGuest(bool guest);

@@ -228,6 +228,7 @@ void CBRAXView::OnContextMenu(wxContextMenuEvent& event) {
     RefreshClipboardState();
     std::unique_ptr<wxMenu> menu(MakeContextMenu());
     menu->UpdateUI(GetEventHandler());
+    const SpellTarget target = AddSpellingItems(*menu, event);
     // From the keyboard the menu opens at the focused control, not wherever
     // the pointer happens to be.
     wxPoint at = wxDefaultPosition;
@@ -237,5 +238,5 @@ void CBRAXView::OnContextMenu(wxContextMenuEvent& event) {
         at = focus->GetRect().GetBottomLeft();
     }
     const int command = Chooser() ? Chooser()(*this, *menu) : GetPopupMenuSelectionFromUser(*menu, at);
-    RunEditCommand(command);
+    if (!RunSpellCommand(target, command)) RunEditCommand(command);
 }

@@ -228,8 +228,8 @@ wxFileConfig& MainWindowTest::UseSettingsFile() {
 
 // ---------------------------------------------------------------------------
 
-// Backups and the claims on open files go to folders of the test run, never
-// to the user's own.
+// Backups, the claims on open files and the personal word list go to
+// folders of the test run, never to the user's own.
 std::unique_ptr<TempCwd> UsePrivateUserFolders() {
     const wxString here = wxGetCwd();
     auto folders = std::make_unique<TempCwd>();
@@ -238,6 +238,12 @@ std::unique_ptr<TempCwd> UsePrivateUserFolders() {
     wxMkdir(runtime, 0700);
     wxSetEnv("XDG_DATA_HOME", data);
     wxSetEnv("XDG_RUNTIME_DIR", runtime);
+    // The spelling's personal word list too. GLib reads the folder once, so
+    // it is set before the toolkit starts; a test that runs this program
+    // again may hand its own folder on.
+    wxString config = folders->File("config");
+    if (!wxGetEnv("TVKR_TEST_CONFIG_HOME", &config)) wxMkdir(config, 0700);
+    wxSetEnv("XDG_CONFIG_HOME", config);
     wxSetWorkingDirectory(here);
     return folders;
 }
