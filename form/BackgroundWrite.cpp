@@ -1,5 +1,11 @@
 #include "BackgroundWrite.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <utility>
 
 BackgroundWrite::~BackgroundWrite() {
@@ -17,12 +23,12 @@ void BackgroundWrite::SetNotice(std::function<void()> notice) {
     m_notice = std::move(notice);
 }
 
-void BackgroundWrite::Start(SaveJob job, RecordStore records) {
+void BackgroundWrite::Start(SaveJob job, const RecordStore& records) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_step != Step::Idle) return;
         m_job = std::move(job);
-        m_records = std::move(records);
+        m_records = records;
         m_step = Step::Queued;
     }
     if (!m_thread.joinable()) m_thread = std::thread(&BackgroundWrite::Run, this);
@@ -54,6 +60,10 @@ bool BackgroundWrite::Take(SaveJob& job, SaveResult& result) {
 }
 
 void BackgroundWrite::Run() {
+#ifdef __linux__
+    // Below the form's thread: on a busy machine the form answers first.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+#endif
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         // A write that was started is finished even when the owner goes.
@@ -62,7 +72,7 @@ void BackgroundWrite::Run() {
         m_step = Step::Writing;
         lock.unlock();
         const SaveResult result = m_job.Run(m_records);
-        m_records = RecordStore();  // the copy's share of the text goes before the word does
+        m_records.Clear();  // its share of the text goes before the word does; its room stays
         lock.lock();
         m_result = result;
         m_step = Step::Ended;

@@ -21,9 +21,11 @@ public:
     // than pass the word to the thread that takes the outcome. Empty: none.
     void SetNotice(std::function<void()> notice);
 
-    // Starts writing `records` as `job` says. Only while !Busy(): a write
-    // never overtakes another.
-    void Start(SaveJob job, RecordStore records);
+    // Starts writing a copy of `records` as `job` says. Only while !Busy():
+    // a write never overtakes another. The copy shares the records' text; the
+    // room for it is kept from write to write, so that taking it costs the
+    // form no fresh memory.
+    void Start(SaveJob job, const RecordStore& records);
     // A write was started and its outcome has not been taken yet.
     bool Busy() const;
     // The write has ended and its outcome waits to be taken.
