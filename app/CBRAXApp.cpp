@@ -1,7 +1,5 @@
 #include "CBRAXApp.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "CBRAXDoc.h"
 #include "CMainFrame.h"
 #include "MainWindow.h"
+#include "ProgramArgs.h"
 #include "RecentFiles.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -42,18 +41,6 @@ size_t ToolkitOptionLength(const std::vector<std::string>& args, size_t i) {
         if (arg[length] == '=') return 1;
     }
     return 0;
-}
-
-// A relative name made absolute with the current folder's own bytes, not
-// with the toolkit's idea of them.
-std::string AbsolutePath(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    std::vector<char> cwd(4096);
-    while (!getcwd(cwd.data(), cwd.size())) {
-        if (errno != ERANGE) return path;
-        cwd.resize(cwd.size() * 2);
-    }
-    return std::string(cwd.data()) + "/" + path;
 }
 
 }  // namespace
@@ -90,9 +77,7 @@ std::string FsPathToOpen(const CommandLine& line) { return line.file ? AbsoluteP
 wxString FileToOpen(const CommandLine& line) { return line.file ? FromFsPath(FsPathToOpen(line)) : wxString(); }
 
 const CommandLine& SetRawArguments(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    Arguments() = ParseCommandLine(args);
+    Arguments() = ParseCommandLine(ProgramArguments(argc, argv));
     return Arguments();
 }
 

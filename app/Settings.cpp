@@ -1,9 +1,5 @@
 #include "Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +17,7 @@
 #include <wx/stdpaths.h>
 #include <wx/strconv.h>
 
+#include "SettingsFile.h"
 #include "platform/Cp1252.h"
 #include "Utf8.h"
 #include "roster/FileIo.h"
@@ -216,48 +213,13 @@ constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 constexpr char kSetAsideSuffix[] = ".too-large";
 constexpr int kMaxSetAsideNames = 1000;
 
-enum class ReadResult { Ok, TooLarge, Unusable };
-
-// Reads the settings file at `path` into `bytes`, never more than the cap:
-// the size is taken from the open file, and a file that grows while it is
-// read counts as too large once it passes the cap. `st` receives what the
-// opened file was. A folder, a FIFO or a file we may not read is Unusable:
-// wxFileConfig would complain or wait on it, and a save would overwrite what
-// we could not read.
-ReadResult ReadSettingsFile(const std::string& path, std::string& bytes, struct stat& st) {
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ReadResult::Unusable;
-    ReadResult result = ReadResult::Ok;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = ReadResult::Unusable;
-    } else if (static_cast<uint64_t>(st.st_size) > kMaxSettingsBytes) {
-        result = ReadResult::TooLarge;
-    } else {
-        // One byte past the cap tells a file that has grown past it.
-        bytes.resize(kMaxSettingsBytes + 1);
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) result = ReadResult::Unusable;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);
-        if (result == ReadResult::Ok && done > kMaxSettingsBytes) result = ReadResult::TooLarge;
-    }
-    ::close(fd);
-    if (result != ReadResult::Ok) bytes.clear();
-    return result;
-}
+using settingsfile::ReadResult;
 
 // Moves the oversized file `opened` (still at `path`) out of the way, under
 // a name no other file has: it is the user's, so it is never deleted.
-bool SetAside(const std::string& path, const struct stat& opened) {
-    struct stat now {};
+bool SetAside(const std::string& path, const settingsfile::Identity& opened) {
     // Something else is at `path` already: leave it be.
-    if (::lstat(path.c_str(), &now) != 0 || !fileio::detail::SameFile(now, opened)) return false;
+    if (!settingsfile::StillNames(path, opened)) return false;
     for (int n = 1; n <= kMaxSetAsideNames; ++n) {
         std::string name = path + kSetAsideSuffix;
         if (n > 1) name += "." + std::to_string(n);
@@ -270,8 +232,7 @@ bool SetAside(const std::string& path, const struct stat& opened) {
 bool FolderExists(const std::string& path) {
     std::string folder, base;
     fileio::detail::SplitPath(path, folder, base);
-    struct stat st {};
-    return ::stat(fileio::detail::FolderOrDot(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return settingsfile::IsFolder(fileio::detail::FolderOrDot(folder));
 }
 
 // Where the settings come from and go to.
@@ -287,15 +248,16 @@ SettingsSource PrepareSettingsFile(const std::string& target) {
     SettingsSource source;
     // Links that loop or nest too deep name no file.
     if (target.empty()) return source;
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) {
+    const settingsfile::Presence presence = settingsfile::Lookup(target);
+    if (presence != settingsfile::Presence::Present) {
         // A first run, or a link to a file not made yet: the first save
         // creates it, where its folder exists.
-        source.writable = errno == ENOENT && FolderExists(target);
+        source.writable = presence == settingsfile::Presence::Missing && FolderExists(target);
         return source;
     }
     std::string bytes;
-    switch (ReadSettingsFile(target, bytes, st)) {
+    settingsfile::Identity st;
+    switch (settingsfile::Read(target, kMaxSettingsBytes, bytes, st)) {
         case ReadResult::Unusable:
             return source;
         case ReadResult::TooLarge:

@@ -3,24 +3,21 @@
 // them in FormWriting.cpp.
 #include "FormModel.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "FieldValues.h"
+#include "FilePaths.h"
 #include "form/FormUi.h"
 #include "res/Texts.h"
 
 namespace {
 
 std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
+    const std::string home = fileio::detail::HomeFolder();
+    return home.empty() ? "/" : home;
 }
 
 // The directory the program was started in. Read in full: a cut-off path
@@ -28,7 +25,7 @@ std::string HomeFolder() {
 std::string CurrentDirectory() {
     std::error_code error;
     const std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (!error) return cwd.string();
+    if (!error) return cwd.u8string();
     // The start-up directory no longer exists; the home folder is the one
     // place the user will surely find the working file again.
     return HomeFolder();

@@ -2,13 +2,40 @@
 # Makes the Debian package dist/tvkr_<version>_amd64.deb: installs what is
 # missing, builds Release in build-pkg, packs it with CPack and checks it with
 # lintian and appstreamcli.
-# Usage: package.sh deb
+# Usage: package.sh deb|windows
+# (windows: dist/tvkr-<version>-win64.zip and its installer, see below)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:-deb}"
-if [ "$kind" != deb ]; then
-  echo "Usage: package.sh deb" >&2
+if [ "$kind" != deb ] && [ "$kind" != windows ]; then
+  echo "Usage: package.sh deb|windows" >&2
   exit 2
+fi
+
+# The Windows program, cross-built (scripts/windows.sh): a zip of bin\tvkr.exe,
+# share\tvkr\TVKRHelp.htb (where the program looks for it, above its binary)
+# and the sample roster, and an NSIS installer of the same files.
+if [ "$kind" = windows ]; then
+  bash "$here/scripts/windows.sh" program
+  build="${TVKR_WIN_BUILD:-$here/build-win}"
+  version="$(sed -n 's/^project(tvkr VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+  stage="$(mktemp -d)/tvkr-$version-win64"
+  mkdir -p "$stage/bin" "$stage/share/tvkr" "$stage/samples" "$here/dist"
+  cp "$build/tvkr-stripped.exe" "$stage/bin/tvkr.exe"
+  cp "$build/share/tvkr/TVKRHelp.htb" "$stage/share/tvkr/"
+  cp "$here/samples/Sample.tvkr" "$stage/samples/"
+  # Notepad wants CR LF.
+  sed 's/$/\r/' "$here/LICENSE" >"$stage/LICENSE.txt"
+  sed 's/$/\r/' "$here/README.md" >"$stage/README.txt"
+  zip="$here/dist/tvkr-$version-win64.zip"
+  setup="$here/dist/tvkr-$version-win64-setup.exe"
+  rm -f "$zip" "$setup"
+  (cd "$(dirname "$stage")" && zip -qr -X "$zip" "$(basename "$stage")")
+  makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" "$here/packaging/windows/tvkr.nsi"
+  rm -rf "$(dirname "$stage")"
+  echo "Made $zip"
+  echo "Made $setup"
+  exit 0
 fi
 bash "$here/scripts/deps.sh" package
 

@@ -155,7 +155,7 @@ program() {
   prefix="$(prefix_dir)"
   cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTVKR_BUILD_GUI=ON -DTVKR_BUILD_TESTS=OFF -DTVKR_BUILD_BENCH=OFF \
-    -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" \
+    -DTVKR_WIN_PREFIX="$prefix" -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" \
     -DTVKR_CURL_INCLUDE_DIR="$(curl_headers "$build")" >/dev/null
   cmake --build "$build" -j"$jobs" --target tvkr tvkr_help
   # Debug sections are most of a static wx program's size.
