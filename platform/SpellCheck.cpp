@@ -171,6 +171,38 @@ GtkTextTag* UnderlineTag(GtkTextBuffer* buffer) {
     return found;
 }
 
+// wx styles a text view's text with tags of its own, made after gspell's and
+// so drawn over it: one that says "no underline" hid the misspellings. Keeps
+// gspell's tag above every tag, also those made later.
+void KeepUnderlineOnTop(GtkTextBuffer* buffer) {
+    const auto raise = [](GtkTextTagTable* table, GtkTextTag*, gpointer data) {
+        GtkTextTag* tag = UnderlineTag(static_cast<GtkTextBuffer*>(data));
+        if (tag) gtk_text_tag_set_priority(tag, gtk_text_tag_table_get_size(table) - 1);
+    };
+    GtkTextTagTable* table = gtk_text_buffer_get_tag_table(buffer);
+    raise(table, nullptr, buffer);
+    static const char kWatched[] = "tvkr-spell-underline-on-top";
+    if (g_object_get_data(G_OBJECT(table), kWatched)) return;
+    g_object_set_data(G_OBJECT(table), kWatched, GINT_TO_POINTER(1));
+    g_signal_connect_after(table, "tag-added",
+                           G_CALLBACK(static_cast<void (*)(GtkTextTagTable*, GtkTextTag*, gpointer)>(raise)), buffer);
+}
+
+// Whether the text at `at` is drawn underlined: the tag of the highest
+// priority that says anything of underlines decides.
+bool ShowsUnderline(const GtkTextIter& at) {
+    GSList* tags = gtk_text_iter_get_tags(&at);  // lowest priority first
+    PangoUnderline underline = PANGO_UNDERLINE_NONE;
+    for (GSList* l = tags; l; l = l->next) {
+        gboolean set = FALSE;
+        PangoUnderline value = PANGO_UNDERLINE_NONE;
+        g_object_get(l->data, "underline-set", &set, "underline", &value, nullptr);
+        if (set) underline = value;
+    }
+    g_slist_free(tags);
+    return underline != PANGO_UNDERLINE_NONE;
+}
+
 std::vector<std::pair<long, long>> UnderlinedInView(GtkTextView* view) {
     std::vector<std::pair<long, long>> ranges;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
@@ -180,8 +212,9 @@ std::vector<std::pair<long, long>> UnderlinedInView(GtkTextView* view) {
     gtk_text_buffer_get_start_iter(buffer, &at);
     while (gtk_text_iter_has_tag(&at, tag) || gtk_text_iter_forward_to_tag_toggle(&at, tag)) {
         const long from = gtk_text_iter_get_offset(&at);
+        const bool shown = ShowsUnderline(at);
         gtk_text_iter_forward_to_tag_toggle(&at, tag);
-        ranges.emplace_back(from, gtk_text_iter_get_offset(&at));
+        if (shown) ranges.emplace_back(from, gtk_text_iter_get_offset(&at));
     }
     return ranges;
 }
@@ -240,6 +273,7 @@ void SetChecking(wxTextCtrl* field, bool on) {
         g.text_buffer_set_spell_checker(g.text_buffer_get_from_gtk_text_buffer(gtk_text_view_get_buffer(view)),
                                         Spell().checker);
         g.text_view_set_inline_spell_checking(g.text_view_get_from_gtk_text_view(view), on);
+        if (on) KeepUnderlineOnTop(gtk_text_view_get_buffer(view));
     } else if (GTK_IS_ENTRY(widget)) {
         GtkEntry* entry = GTK_ENTRY(widget);
         g.entry_buffer_set_spell_checker(g.entry_buffer_get_from_gtk_entry_buffer(gtk_entry_get_buffer(entry)),

@@ -40,7 +40,8 @@ void AddToDictionary(const wxString& word);
 // `word` counts as correct until the program ends.
 void IgnoreAll(const wxString& word);
 
-// The stretches of `field` that are underlined now, as [from, to) positions.
+// The stretches of `field` that are drawn underlined now, as [from, to)
+// positions.
 std::vector<std::pair<long, long>> Underlined(wxTextCtrl* field);
 
 // The word of `text` at position `pos` (a caret just after a word is on it):
