@@ -32,6 +32,13 @@
 //   NoMatchKeystroke: the first keystroke into an empty box, matching
 //   nobody, so every character is listed again. ClearBox: erasing the one
 //   letter in the box, which lists every character again.
+//   NotesKeystroke: one character typed at the end of Notes, which holds a
+//   page of text, while adding a character, with spelling checked (spell:1)
+//   or not (spell:0, the floor in the same run); each step lasts until the
+//   event loop has nothing left to do. After each word the loop runs on
+//   through the checker's pause (it checks Notes a moment after the typing
+//   stops): worst_slice_ms is the longest it was busy at once meanwhile, as
+//   long as a key pressed then would wait.
 //   FixedWork: the control, the same arithmetic in every step and no
 //   window: what the machine alone adds to the worst step.
 //   Add, Edit: the second press of Add or Edit (the character is typed before
@@ -70,6 +77,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -526,6 +535,76 @@ void BM_ClearBox(benchmark::State& state) {
     OneKeystroke(state, "m", [](wxTextCtrl* box) { box->Remove(0, 1); });
 }
 
+// Dispatches what the event loop has ready until it has nothing, at most for
+// a second; the longest single dispatch.
+double DispatchReady() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const auto end = Clock::now() + std::chrono::seconds(1);
+    double longest = 0;
+    wxTheApp->ProcessPendingEvents();
+    while (loop->Pending() && Clock::now() < end) {
+        const Clock::time_point start = Clock::now();
+        loop->Dispatch();
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return longest;
+}
+
+// The longest the event loop is busy at once during `seconds` of no typing.
+double LongestSlice(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    double longest = 0;
+    while (Clock::now() < end) {
+        longest = std::max(longest, DispatchReady());
+        wxMilliSleep(1);
+    }
+    return longest;
+}
+
+void BM_NotesKeystroke(benchmark::State& state) {
+    const bool spelling = state.range(0) != 0;
+    Form form{std::string()};
+    if (!form.WaitPainted()) state.SkipWithError("the list never painted");
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(&form.View()), wxFrame);
+    frame->UpdateWindowUI();
+    if (frame->GetMenuBar()->IsChecked(ID_EDIT_CHECK_SPELLING) != spelling) {
+        wxCommandEvent toggle(wxEVT_MENU, ID_EDIT_CHECK_SPELLING);
+        form.View().GetEventHandler()->ProcessEvent(toggle);
+        frame->UpdateWindowUI();
+    }
+    if (frame->GetMenuBar()->IsChecked(ID_EDIT_CHECK_SPELLING) != spelling) {
+        state.SkipWithError(spelling ? "spelling is not available" : "spelling cannot be turned off");
+        return;
+    }
+    form.Click(IDC_ADD_BUTTON);
+    wxTextCtrl* notes = form.Text(IDC_NOTES);
+    // A page of notes with a misspelling now and then, as a writer's are.
+    wxString page;
+    for (int i = 0; i < 40; ++i)
+        page += "The old wizzard walked along the river to the village, where nobody knew his name.\n";
+    notes->SetFocus();
+    notes->ChangeValue(page);
+    notes->SetInsertionPointEnd();
+    notes->ShowPosition(notes->GetLastPosition());
+    LongestSlice(0.6);  // the page checked before the clock starts
+    const wxString words[] = {"dragon ", "castel ", "beyond ", "thier ", "mountains "};
+    Steps steps(state);
+    double worstSlice = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        for (wxUniChar c : words[next++ % WXSIZEOF(words)]) {
+            const Clock::time_point start = Clock::now();
+            notes->WriteText(wxString(c));
+            DispatchReady();
+            if (!steps.Add(std::chrono::duration<double>(Clock::now() - start).count())) break;
+        }
+        steps.EndIteration();
+        worstSlice = std::max(worstSlice, LongestSlice(0.5));
+    }
+    steps.Report(steps.Count() / std::max(1, static_cast<int>(state.iterations())));
+    state.counters["worst_slice_ms"] = worstSlice * 1e3;
+}
+
 void BM_FormSave(benchmark::State& state) {
     Form& form = FormFor(state);
     for (auto _ : state) {
@@ -691,6 +770,8 @@ BENCHMARK(BM_BroadPrefix)->Apply(Million)->Iterations(20);
 BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
+// Each iteration also waits half a second for the checker: a fixed count.
+BENCHMARK(BM_NotesKeystroke)->ArgName("spell")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_FixedWork)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FormSave)->Apply(Shapes);
 BENCHMARK(BM_Open)->Apply(ShapesManual);
