@@ -120,6 +120,13 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d Cu&t\tCtrl+X\n"
         "  %d &Copy\tCtrl+C\n"
         "  %d &Paste\tCtrl+V\n"
+        "  -\n"
+        "  %d Check &Spelling\n",
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_IMPORT,      //
+        ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT, ID_FILE_OPEN_BACKUP, ID_APP_EXIT,  //
+        ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CHECK_SPELLING) +
+                              // Format takes at most 30 values.
+                              wxString::Format(
         "Se&curity\n"
         "  %d &Lock File...\n"
         "  %d &Unlock File...\n"
@@ -142,9 +149,6 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d Check for &Updates...\n"
         "  -\n"
         "  %d &About TVKR...\n",
-        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_IMPORT,      //
-        ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT, ID_FILE_OPEN_BACKUP, ID_APP_EXIT,  //
-        ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,                  //
         ID_LOCK_FILE, ID_UNLOCK_FILE,                                                          //
         ID_DOCUMENTED_STORIES, ID_SEARCH_WIKIPEDIA, ID_SEARCH_GOOGLE, ID_SEARCH_DICTIONARY,    //
         ID_SEARCH_THESAURUS, ID_AUTHOR_EDIT_MODE, ID_AUTHOR_ID_SETUP, ID_MEMBER_ID_LIST, ID_TEXT_DUMP,  //
