@@ -80,6 +80,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -740,6 +741,58 @@ void BM_FixedWork(benchmark::State& state) {
     steps.Report(1);
 }
 
+// "Any Field": a word typed letter by letter, then erased. Each keystroke
+// is timed until the list shows all it found, painted (on these rosters the
+// search runs on another thread and the list fills in batches);
+// worst_block_ms is the longest the window was held by any one event on the
+// way (the keystroke's handler, or the listing of a batch).
+void BM_AnyFieldKeystroke(benchmark::State& state) {
+    Form& form = FormFor(state);
+    auto* searchBy = static_cast<wxListBox*>(form.View().FindWindow(IDC_SEARCH_BY));
+    searchBy->SetSelection(kSearchAnyField);
+    wxCommandEvent choose(wxEVT_LISTBOX, IDC_SEARCH_BY);
+    choose.SetEventObject(searchBy);
+    choose.SetInt(kSearchAnyField);
+    searchBy->HandleWindowEvent(choose);
+    wxTextCtrl* box = form.Text(IDC_SEARCH_TEXT);
+    box->SetValue(wxString());
+    AnyFieldSearch& search = form.Doc().AnyField();
+    double worstBlock = 0;
+    const auto timedEvent = [&](const std::function<void()>& run) {
+        const Clock::time_point start = Clock::now();
+        run();
+        worstBlock = std::max(worstBlock, std::chrono::duration<double>(Clock::now() - start).count());
+    };
+    const auto step = [&](const std::function<void()>& key) {
+        const Clock::time_point start = Clock::now();
+        timedEvent(key);
+        const Clock::time_point limit = start + std::chrono::seconds(10);
+        while (!search.Done() && Clock::now() < limit) {
+            timedEvent([] { wxTheApp->ProcessPendingEvents(); });
+            if (!search.Done()) wxMilliSleep(0);
+        }
+        timedEvent([&] { form.List().Update(); });
+        return search.Done() ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+    };
+    const std::string word = "moon";
+    Steps steps(state);
+    size_t found = 0;
+    for (auto _ : state) {
+        for (char c : word) {
+            if (!steps.Add(step([&] { box->AppendText(wxString(c)); }))) break;
+        }
+        found = search.Found().size();
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (!steps.Add(step([&] { box->Remove(box->GetLastPosition() - 1, box->GetLastPosition()); }))) break;
+        }
+        steps.EndIteration();
+    }
+    steps.Report(static_cast<int>(2 * word.size()));
+    state.counters["worst_block_ms"] = worstBlock * 1e3;
+    state.counters["found"] = static_cast<double>(found);
+    form.View().OnReset();
+}
+
 void Shapes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"shape", "n"});
     for (Shape shape : benchdata::kShapes) {
@@ -770,6 +823,8 @@ BENCHMARK(BM_BroadPrefix)->Apply(Million)->Iterations(20);
 BENCHMARK(BM_TypeAndErase)->Apply(ShapesManual);
 BENCHMARK(BM_NoMatchKeystroke)->Apply(ShapesManual);
 BENCHMARK(BM_ClearBox)->Apply(ShapesManual);
+BENCHMARK(BM_AnyFieldKeystroke)->Apply(ShapesManual);
+BENCHMARK(BM_AnyFieldKeystroke)->Apply(Million);
 // Each iteration also waits half a second for the checker: a fixed count.
 BENCHMARK(BM_NotesKeystroke)->ArgName("spell")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_FixedWork)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

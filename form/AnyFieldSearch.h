@@ -22,6 +22,14 @@ public:
     // so far) and lists them all. False, listing nothing, when the batch is of
     // another search or the roster changed since the search began.
     bool Add(uint64_t generation, const std::vector<uint32_t>& found, Roster& roster);
+    // Keeps a batch of search `generation` (false when it is of another
+    // search) for ListQueued, which lists it a part at a time: a batch of a
+    // few hundred thousand characters would hold the window up.
+    bool Queue(uint64_t generation, const std::vector<uint32_t>& found, bool done);
+    // Lists up to `most` queued records (and ends the search after the last
+    // batch); true when some are still queued.
+    bool ListQueued(Roster& roster, size_t most);
+    bool HasQueued() const { return m_queueAt < m_queue.size() || (m_queueDone && !m_done); }
     // Searches the whole roster at once.
     void SearchAll(const std::string& text, Roster& roster);
     // Every record has been looked at.
@@ -47,4 +55,7 @@ private:
     uint64_t m_generation = 0;
     uint64_t m_version = 0;
     bool m_done = true;
+    std::vector<uint32_t> m_queue;  // found, not listed yet from m_queueAt on
+    size_t m_queueAt = 0;
+    bool m_queueDone = false;  // the last batch is in the queue
 };

@@ -40,13 +40,16 @@ Pattern::Pattern(std::string_view text) {
     }
     if (!word.empty()) m_words.push_back(std::move(word));
     if (m_words.empty()) return;
-    const std::string& first = m_words.front();
-    m_lastAt = first.size() - 1;
-    Spellings(static_cast<unsigned char>(first.front()), m_first);
-    Spellings(static_cast<unsigned char>(first.back()), m_last);
+    for (size_t w = 1; w < m_words.size(); ++w) {
+        if (m_words[w].size() > m_words[m_anchor].size()) m_anchor = w;
+    }
+    const std::string& anchor = m_words[m_anchor];
+    m_lastAt = anchor.size() - 1;
+    Spellings(static_cast<unsigned char>(anchor.front()), m_first);
+    Spellings(static_cast<unsigned char>(anchor.back()), m_last);
 }
 
-// Looks for the first word's first and last byte at once, sixteen places at
+// Looks for the anchor's first and last byte at once, sixteen places at
 // a time, so that few places are compared letter by letter.
 const char* Pattern::NextCandidate(const char* p, const char* end) const {
     if (end - p <= static_cast<std::ptrdiff_t>(m_lastAt)) return nullptr;
@@ -74,29 +77,52 @@ const char* Pattern::NextCandidate(const char* p, const char* end) const {
     return nullptr;
 }
 
-const char* Pattern::MatchAt(const char* p, const char* end) const {
-    for (size_t w = 0; w < m_words.size(); ++w) {
-        if (w > 0) {
-            // At least one white space, then all of its run.
-            if (p == end || !IsSpace(static_cast<unsigned char>(*p))) return nullptr;
-            while (p != end && IsSpace(static_cast<unsigned char>(*p))) ++p;
-        }
-        const std::string& word = m_words[w];
-        if (static_cast<size_t>(end - p) < word.size()) return nullptr;
-        for (size_t i = 0; i < word.size(); ++i) {
-            if (Fold(p[i]) != static_cast<unsigned char>(word[i])) return nullptr;
-        }
-        p += word.size();
+namespace {
+
+bool SameFolded(const char* p, const std::string& word) {
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (Fold(p[i]) != static_cast<unsigned char>(word[i])) return false;
     }
-    return p;
+    return true;
+}
+
+}  // namespace
+
+// Words hold no white space, so a run of it between two words is taken
+// whole, going forward or back.
+const char* Pattern::MatchAround(const char* text, const char* p, const char* end, const char*& begin) const {
+    const std::string& anchor = m_words[m_anchor];
+    if (static_cast<size_t>(end - p) < anchor.size() || !SameFolded(p, anchor)) return nullptr;
+    const char* q = p;
+    for (size_t w = m_anchor; w-- > 0;) {
+        if (q == text || !IsSpace(static_cast<unsigned char>(q[-1]))) return nullptr;
+        while (q != text && IsSpace(static_cast<unsigned char>(q[-1]))) --q;
+        const std::string& word = m_words[w];
+        if (static_cast<size_t>(q - text) < word.size()) return nullptr;
+        q -= word.size();
+        if (!SameFolded(q, word)) return nullptr;
+    }
+    begin = q;
+    const char* e = p + anchor.size();
+    for (size_t w = m_anchor + 1; w < m_words.size(); ++w) {
+        if (e == end || !IsSpace(static_cast<unsigned char>(*e))) return nullptr;
+        while (e != end && IsSpace(static_cast<unsigned char>(*e))) ++e;
+        const std::string& word = m_words[w];
+        if (static_cast<size_t>(end - e) < word.size() || !SameFolded(e, word)) return nullptr;
+        e += word.size();
+    }
+    return e;
 }
 
 bool Pattern::Find(std::string_view text, size_t from, Match& match) const {
     if (Empty() || from > text.size()) return false;
     const char* end = text.data() + text.size();
-    for (const char* p = text.data() + from; (p = NextCandidate(p, end)) != nullptr; ++p) {
-        if (const char* e = MatchAt(p, end)) {
-            match.begin = static_cast<size_t>(p - text.data());
+    const char* start = text.data() + from;
+    const char* begin = nullptr;
+    for (const char* p = start; (p = NextCandidate(p, end)) != nullptr; ++p) {
+        const char* e = MatchAround(text.data(), p, end, begin);
+        if (e && begin >= start) {
+            match.begin = static_cast<size_t>(begin - text.data());
             match.end = static_cast<size_t>(e - text.data());
             return true;
         }
@@ -125,9 +151,10 @@ bool Pattern::Matches(const RecordStore& store, size_t index) const {
     const char* begin = first.data();
     const char* end = notes.data() + notes.size();
     if (begin != nullptr && notes.data() != nullptr && begin <= notes.data()) {
+        const char* from = nullptr;
         for (const char* p = begin; (p = NextCandidate(p, end)) != nullptr; ++p) {
-            const char* e = MatchAt(p, end);
-            if (e && FirstInField(store, index, p, e)) return true;
+            const char* e = MatchAround(begin, p, end, from);
+            if (e && FirstInField(store, index, from, e)) return true;
         }
         return false;
     }

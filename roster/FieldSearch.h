@@ -47,17 +47,21 @@ public:
     void MatchesIn(std::string_view text, RecordField field, std::vector<Match>& out) const;
 
 private:
-    // The first place in [p, end) where the first word may begin.
+    // The first place in [p, end) where the anchor word may begin.
     const char* NextCandidate(const char* p, const char* end) const;
-    // The end of a match that begins at `p`, or null.
-    const char* MatchAt(const char* p, const char* end) const;
+    // The end of a match whose anchor word begins at `p`, or null; `begin`
+    // gets where the match begins (not before `text`).
+    const char* MatchAround(const char* text, const char* p, const char* end, const char*& begin) const;
     bool FirstInField(const RecordStore& store, size_t index, const char* begin, const char* end) const;
 
     std::vector<std::string> m_words;  // lower-cased, in order
-    // The bytes that lower-case to the first word's first and last byte.
+    // The word looked for first: the longest, as the rarest (of "the moon",
+    // "moon"); the others are compared around it.
+    size_t m_anchor = 0;
+    // The bytes that lower-case to the anchor's first and last byte.
     unsigned char m_first[2] = {};
     unsigned char m_last[2] = {};
-    size_t m_lastAt = 0;  // where the last byte lies in the first word
+    size_t m_lastAt = 0;  // where the last byte lies in the anchor
 };
 
 // Appends to `found` the records of [from, to) that match. Returns false,

@@ -74,9 +74,24 @@ void CBRAXView::TakeAnyFieldBatch(uint64_t generation, const std::vector<uint32_
         if (!m_model->Editing()) SearchAnyField();
         return;
     }
-    search.Add(generation, found, roster());
-    if (done) search.Finish();
+    const bool idle = !search.HasQueued();
+    search.Queue(generation, found, done);
+    if (idle) ListQueuedFound();
+}
+
+// What a batch found, listed a part per event, so that the window answers
+// between the parts even when nearly every character matches.
+void CBRAXView::ListQueuedFound() {
+    constexpr size_t kPerEvent = 20000;
+    AnyFieldSearch& search = m_model->AnyField();
+    if (m_model->SearchMode() != kSearchAnyField || !search.HasQueued()) return;
+    if (search.Stale(roster())) {
+        if (!m_model->Editing()) SearchAnyField();
+        return;
+    }
+    const bool more = search.ListQueued(roster(), kPerEvent);
     ShowAnyFieldList(false);
+    if (more) CallAfter([this] { ListQueuedFound(); });
 }
 
 // Refills the list with what was found. A new search shows its first line's

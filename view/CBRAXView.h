@@ -335,6 +335,7 @@ private:
     void SearchAnyField();
     void StopAnyFieldSearch();
     void TakeAnyFieldBatch(uint64_t generation, const std::vector<uint32_t>& found, bool done);
+    void ListQueuedFound();
     void ShowAnyFieldList(bool newSearch);
     void NoteNoMention();
     void ShowFirstMatch();

@@ -80,6 +80,8 @@ TEST_P(FieldSearchTable, FindsTheCharactersThatMentionTheText) {
         {"a space matches several spaces", "hates the sea", {1}},
         {"a space matches a tab", "badly. won't", {2}},
         {"a space matches CR LF in the notes", "glass eye", {1}},
+        {"a phrase found by its longest word, in the middle", "A GLASS eye in", {1}},
+        {"words before the longest one must all be there", "a tin glass", {}},
         {"white space at either end is left out", "  \tThorne \r\n", {1}},
         {"no match", "dragon", {}},
         {"white space only looks for nothing", "  ", {}},
