@@ -121,6 +121,9 @@ void BM_WriteAgainstFloor(benchmark::State& state) {
     std::vector<double> floors, firsts, laters, firstRatios, laterRatios, peaks;
     int round = 0;
     for (auto _ : state) {
+        // Each step starts with nothing of another left to write back: a
+        // step must not pay for the one before it.
+        ::sync();
         const auto floorStart = Clock::now();
         if (!FloorWrite(f.bytes, floorPath)) return state.SkipWithError("floor write failed");
         const double floor = Seconds(floorStart);
@@ -128,6 +131,7 @@ void BM_WriteAgainstFloor(benchmark::State& state) {
         // A new store: the next save is the first of a run for it.
         fileio::BackupStore store(Dir() + "/backups-" + std::to_string(round++));
         roster.m_backups = &store;
+        ::sync();
         const size_t before = benchdata::ResidentBytes();
         benchdata::ResetPeakResident();
         const auto firstStart = Clock::now();
@@ -136,6 +140,7 @@ void BM_WriteAgainstFloor(benchmark::State& state) {
         const size_t peak = benchdata::PeakResidentBytes();
         if (store.LastKept().empty()) return state.SkipWithError("the first save kept no backup");
 
+        ::sync();
         const auto laterStart = Clock::now();
         if (roster.Save() != SaveResult::Ok) return state.SkipWithError("later save failed");
         const double later = Seconds(laterStart);

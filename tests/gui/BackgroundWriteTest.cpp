@@ -53,7 +53,7 @@ TEST_F(BackgroundWriteTest, AChangeShowsAtOnceAndTheStatusBarFollowsItsWrite) {
     EXPECT_EQ(Status(), wxString::Format(txt::kStatusWritingFormat, "three.tvkr"));
     UntilWritten();
     EXPECT_FALSE(Doc().WriteUnderWay());
-    EXPECT_EQ(Status(), wxString::Format(txt::kStatusSavedFormat, "three.tvkr", "4"));
+    EXPECT_EQ(Status(), wxString::Format(txt::kStatusSavedFormat, "three.tvkr", 4ull) + txt::kStatusBackupKept);
     Roster onDisk;
     onDisk.SetFilePath(TempFile("three.tvkr").utf8_string());
     ASSERT_EQ(onDisk.Load(), LoadResult::Ok);
