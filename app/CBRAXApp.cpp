@@ -6,6 +6,7 @@
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/uilocale.h>
 
 #include "CAboutBox.h"
 #include "CBRAXDoc.h"
@@ -15,6 +16,7 @@
 #include "RecentFiles.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "Translations.h"
 #include "platform/Cp1252.h"
 #include "resource.h"
 #include "form/RosterPreload.h"
@@ -114,6 +116,9 @@ CBRAXApp::~CBRAXApp() = default;
 bool CBRAXApp::OnInit() {
     SetVendorName(txt::kVendor);
     SetAppName(txt::kAppTitle);
+    // The user's language for every text, before the first is shown.
+    wxUILocale::UseDefault();
+    SetUpTranslations();
     // wxApp::OnInit() is not called: all it does is run the toolkit's command
     // line parser, and main() has read the command line already.
     m_fileArg = FileToOpen(Arguments());

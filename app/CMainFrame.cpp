@@ -163,7 +163,7 @@ wxAcceleratorTable MakeAccelerators() {
 // The lock-key panes after the message pane, in pane order.
 struct Indicator {
     wxKeyCode key;
-    const char* text;
+    txt::UiText text;
 };
 constexpr Indicator kIndicators[] = {
     {WXK_CAPITAL, txt::kIndicatorCaps},
@@ -291,7 +291,7 @@ void CMainFrame::UpdateIndicators() {
     if (!m_statusBar) return;
     for (int pane = 1; pane < kPaneCount; ++pane) {
         const Indicator& indicator = kIndicators[pane - 1];
-        const wxString text = wxGetKeyState(indicator.key) ? indicator.text : "";
+        const wxString text = wxGetKeyState(indicator.key) ? indicator.text.As<wxString>() : wxString();
         if (m_statusBar->GetStatusText(pane) != text) m_statusBar->SetStatusText(text, pane);
     }
 }

@@ -52,17 +52,17 @@ wxString Size(uint64_t bytes) { return wxFileName::GetHumanReadableSize(wxULongL
 }  // namespace
 
 downloadingBox::downloadingBox(wxWindow* mainWindow)
-    : wxDialog(mainWindow, IDD_DOWNLOADING, wxString::FromUTF8(txt::kDownloadingCaption), wxDefaultPosition,
+    : wxDialog(mainWindow, IDD_DOWNLOADING, wxString::FromUTF8(txt::kDownloadingCaption.c_str()), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_mainWindow(mainWindow) {
     const auto du = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
-    m_text = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingText));
+    m_text = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingText.c_str()));
     m_text->Wrap(du(200, 0).x);
     m_gauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, du(200, 10));
     m_received =
         new wxStaticText(this, IDC_DOWNLOADED, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    auto* wait = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingWait));
-    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8(txt::kCancel));
+    auto* wait = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(txt::kDownloadingWait.c_str()));
+    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8(txt::kCancel.c_str()));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(m_text, 0, wxALL, du(7, 0).x);
@@ -100,14 +100,14 @@ downloadingBox::~downloadingBox() = default;
 
 void downloadingBox::Tell(UpdateMessage message) {
     const MessageText m = TextOf(message);
-    TvkrMessageBox(wxString::FromUTF8(m.text), wxString::FromUTF8(txt::kUpdateCaption), wxOK | m.icon);
+    TvkrMessageBox(wxString::FromUTF8(m.text), wxString::FromUTF8(txt::kUpdateCaption.c_str()), wxOK | m.icon);
 }
 
 bool downloadingBox::AskToDownload(const std::string& fileName, const std::string& folder) {
     const wxString question =
-        wxString::FromUTF8(txt::kUpdateAskDownload) +
-        wxString::Format(wxString::FromUTF8(txt::kUpdateAskSaveAsFormat), FromFsPath(fileName), FromFsPath(folder));
-    return TvkrMessageBox(question, wxString::FromUTF8(txt::kUpdateCaption), wxOK | wxCANCEL | wxICON_QUESTION) ==
+        wxString::FromUTF8(txt::kUpdateAskDownload.c_str()) +
+        wxString::Format(wxString::FromUTF8(txt::kUpdateAskSaveAsFormat.c_str()), FromFsPath(fileName), FromFsPath(folder));
+    return TvkrMessageBox(question, wxString::FromUTF8(txt::kUpdateCaption.c_str()), wxOK | wxCANCEL | wxICON_QUESTION) ==
            wxID_OK;
 }
 
@@ -144,12 +144,12 @@ void downloadingBox::ShowProgress(uint64_t received, uint64_t total) {
     if (total > 0) {
         m_gauge->SetValue(static_cast<int>(std::min(received, total) * kGaugeRange / total));
         m_received->SetLabel(
-            wxString::Format(wxString::FromUTF8(txt::kDownloadedOfFormat), Size(received), Size(total)));
+            wxString::Format(wxString::FromUTF8(txt::kDownloadedOfFormat.c_str()), Size(received), Size(total)));
     } else {
         // The server did not say how much is coming.
         if (received > 0) m_gauge->Pulse();
         else m_gauge->SetValue(0);
-        m_received->SetLabel(wxString::Format(wxString::FromUTF8(txt::kDownloadedFormat), Size(received)));
+        m_received->SetLabel(wxString::Format(wxString::FromUTF8(txt::kDownloadedFormat.c_str()), Size(received)));
     }
 }
 

@@ -92,7 +92,7 @@ bool FormModel::OnNewDocument() {
     ClaimWorkFile();
     m_roster.BuildLastFirst();
     m_roster.SortDisplayList();
-    m_fileLabel = txt::kUntitled;
+    m_fileLabel = txt::kUntitled.c_str();
     m_hasFile = false;
     m_readOnly = false;
     AllowEditing(true);
@@ -101,7 +101,7 @@ bool FormModel::OnNewDocument() {
 
 void FormModel::StartUntitled() {
     SetTitle(txt::kUntitledTvkr);
-    m_fileNameBuffer = txt::kUntitledTvkr;
+    m_fileNameBuffer = txt::kUntitledTvkr.c_str();
     m_hasFile = false;
     m_workFileClaimed = false;
     ShowLockInTitle(false);
@@ -116,7 +116,7 @@ void FormModel::NewRoster() {
     m_masterFile = false;
     m_readOnly = false;
     SetTitle(txt::kUntitledTvkr);
-    m_fileNameBuffer = txt::kUntitledTvkr;
+    m_fileNameBuffer = txt::kUntitledTvkr.c_str();
     AllowEditing(true);  // and the lock goes
     m_roster.m_savePassword = "Marel";
     // A new roster must never write over the file that was open before: it

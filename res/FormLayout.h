@@ -19,7 +19,7 @@ inline constexpr int kNotesMinHeight = 40;
 
 struct FieldSpec {
     int id;
-    const char* label;
+    txt::UiText label;
     RecordField field;
     DuRect labelRect;
     DuRect editRect;
@@ -54,7 +54,7 @@ constexpr int FieldIndex(RecordField field) {
 
 struct ButtonSpec {
     int id;
-    const char* label;
+    txt::UiText label;
     DuRect rect;
 };
 

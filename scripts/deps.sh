@@ -9,6 +9,8 @@ want+=(libgtk-3-dev)
 # libcurl is loaded at run time by the update check; its headers give the
 # build the types only. The certificates let it check the update server.
 want+=(libcurl4-openssl-dev libcurl4 ca-certificates)
+# wx's own texts (buttons, file dialogs) in the user's language.
+want+=(wx3.2-i18n)
 # Spelling is checked through gspell, loaded at run time; the program runs
 # without it (platform/SpellCheck.cpp).
 want+=(libgspell-1-2)
@@ -18,6 +20,9 @@ want+=(libgspell-1-2)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libgmock-dev xvfb xauth openbox)
   want+=(python3 python3-pyatspi at-spi2-core dbus dbus-x11 xdotool)
+  # The translation test: its catalog is compiled with msgfmt, and it runs
+  # under a German locale made from the locales package's sources.
+  want+=(gettext locales)
   # The spelling tests check English words.
   want+=(libgspell-1-2 hunspell-en-us)
 fi
@@ -36,6 +41,8 @@ fi
 # package.
 if [ "${1:-run}" = package ]; then
   want+=(dpkg-dev file librsvg2-bin lintian appstream desktop-file-utils)
+  # msgfmt compiles the translations in po/.
+  want+=(gettext)
 fi
 # The Windows build (scripts/windows.sh): mingw-w64 with POSIX threads, its
 # zlib, GoogleTest's sources, Wine to run the tests and the program, a
@@ -50,10 +57,15 @@ missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The translation test runs under German, a locale a fresh system lacks.
+if [ "${1:-run}" = test ] && ! locale -a | grep -qix 'de_DE\.utf-\?8'; then
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -260,7 +260,7 @@ bool CBRAXView::ReadEntry(CharacterRecord& record) {
     for (int i = 0; i < form::kFieldCount; ++i) {
         std::string value;
         if (!EditedFieldToRoster(m_shown[i], FieldCtrl(i)->GetValue(), i == kNotesIndex, value)) {
-            TvkrMessageBox(wxString::Format(txt::kUnsupportedCharsFormat, form::kFields[i].label,
+            TvkrMessageBox(wxString::Format(txt::kUnsupportedCharsFormat, form::kFields[i].label.As<wxString>(),
                                             UnstorableCharacters(FieldCtrl(i)->GetValue())),
                            txt::kUnsupportedCharsCaption, wxOK | wxICON_EXCLAMATION, this);
             FieldCtrl(i)->SetFocus();

@@ -84,7 +84,8 @@ bool CBRAXView::ChooseExportFile(wxString& path, ExportFormat& format) {
 }
 
 wxString CBRAXView::RosterName() const {
-    if (!m_model->HasFile()) return txt::kUntitled;
+    // The name heads exports and printed pages, which stay in English.
+    if (!m_model->HasFile()) return txt::kUntitled.Source();
     return wxFileName(FromFsPath(m_model->GetRoster().GetFilePath())).GetName();
 }
 

@@ -284,7 +284,7 @@ TEST_F(MainFrameTest, StatusBarShowsTheLockKeys) {
     auto capsShown = [&](bool on) {
         return WaitUntil([&] {
             RunIdle();
-            return bar->GetStatusText(CMainFrame::kPaneCaps) == (on ? txt::kIndicatorCaps : "");
+            return bar->GetStatusText(CMainFrame::kPaneCaps) == (on ? txt::kIndicatorCaps.c_str() : "");
         });
     };
     const bool before = wxGetKeyState(WXK_CAPITAL);

@@ -116,12 +116,15 @@ Msg ExpectUpdateMessage(const wxString& text, long icon, int answer = wxID_OK) {
 Msg ExpectUpdateMessage(const char* text, long icon, int answer = wxID_OK) {
     return ExpectUpdateMessage(wxString::FromUTF8(text), icon, answer);
 }
+Msg ExpectUpdateMessage(const txt::UiText& text, long icon, int answer = wxID_OK) {
+    return ExpectUpdateMessage(text.As<wxString>(), icon, answer);
+}
 
 // The question before the download, naming the file it will be saved as in
 // the test's current folder.
 wxString AskDownloadText(const wxString& folder, const char* savedAs) {
-    return wxString::FromUTF8(txt::kUpdateAskDownload) +
-           wxString::Format(wxString::FromUTF8(txt::kUpdateAskSaveAsFormat), savedAs, folder);
+    return wxString::FromUTF8(txt::kUpdateAskDownload.c_str()) +
+           wxString::Format(wxString::FromUTF8(txt::kUpdateAskSaveAsFormat.c_str()), savedAs, folder);
 }
 
 TEST_F(OnlineTest, EachWebSearchOpensItsSiteWithTheTypedText) {
