@@ -69,7 +69,9 @@ void CBRAXView::SettleWrites() {
 void CBRAXView::WriteUnderWay(const std::string& name, bool underWay) {
     if (!m_host) return;
     // Written, or the failure's message, says how it ended.
-    m_host->ShowStatus(underWay ? wxString::Format(txt::kStatusWritingFormat, FromFsPath(name)) : wxString());
+    // The format as a string of its own: a translated text is made on the spot.
+    const wxString format = txt::kStatusWritingFormat;
+    m_host->ShowStatus(underWay ? wxString::Format(format, FromFsPath(name)) : wxString());
 }
 
 void CBRAXView::WaitingForWrite(bool waiting) {
@@ -79,7 +81,8 @@ void CBRAXView::WaitingForWrite(bool waiting) {
     }
     wxBeginBusyCursor();
     if (!m_host) return;
-    m_host->ShowStatus(wxString::Format(txt::kStatusWaitingFormat, FileNameOf(roster().GetFilePath())));
+    const wxString format = txt::kStatusWaitingFormat;
+    m_host->ShowStatus(wxString::Format(format, FileNameOf(roster().GetFilePath())));
     if (wxWindow* top = wxGetTopLevelParent(this)) top->Update();
 }
 
