@@ -1,24 +1,22 @@
+// The backup store's names and rules, the same on every system; the system's
+// calls are in BackupsPosix.cpp and BackupsWindows.cpp.
 #include "Backups.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "BackupsSystem.h"
 #include "FileIo.h"
+#include "FilePaths.h"
 
 namespace fileio {
 namespace {
+
+using namespace backups;
 
 constexpr size_t kFolderNameBytes = 60;
 constexpr size_t kCopyNameBytes = 150;
@@ -47,24 +45,24 @@ std::string Tail(const std::string& s, size_t limit) {
     return s.substr(begin);
 }
 
+size_t LastSeparator(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        if (IsSeparator(path[i - 1])) return i - 1;
+    }
+    return std::string::npos;
+}
+
 std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = LastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+std::string ParentFolder(const std::string& path) {
+    const size_t slash = LastSeparator(path);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::string RealPath(const std::string& path) {
-    std::string out;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        out = real;
-        std::free(real);
-    }
-    return out;
-}
+std::string Join(const std::string& folder, const std::string& name) { return detail::JoinPath(folder, name); }
 
 // One full path per file however it is reached (links, "..", a relative
 // path), so that each file has one folder of copies. Where the file does not
@@ -74,11 +72,13 @@ std::string CanonicalPath(const std::string& path) {
     std::string real = RealPath(path);
     if (!real.empty()) return real;
     std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec) absolute = path;
-    const std::string folder = RealPath(absolute.parent_path().string());
-    if (!folder.empty() && absolute.has_filename()) return Join(folder, absolute.filename().string());
-    return absolute.lexically_normal().string();
+    // UTF-8 both ways (on POSIX the bytes as they are).
+    const std::filesystem::path given = std::filesystem::u8path(path);
+    std::filesystem::path absolute = std::filesystem::absolute(given, ec);
+    if (ec) absolute = given;
+    const std::string folder = RealPath(absolute.parent_path().u8string());
+    if (!folder.empty() && absolute.has_filename()) return Join(folder, absolute.filename().u8string());
+    return absolute.lexically_normal().u8string();
 }
 
 uint64_t Fnv1a64(const std::string& s) {
@@ -96,7 +96,7 @@ std::string FolderName(const std::string& canonical) {
     std::string name = Head(BaseName(canonical), kFolderNameBytes);
     for (char& c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || u < 0x20 || u == 0x7f) c = '_';
+        if (IsSeparator(c) || IsReservedInName(c) || u < 0x20 || u == 0x7f) c = '_';
     }
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a64(canonical)));
@@ -105,13 +105,10 @@ std::string FolderName(const std::string& canonical) {
 
 // Local time to the millisecond, in a form that sorts as it runs.
 std::string TimeStamp() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
+    const LocalTime t = Now();
     char text[64];
-    const size_t used = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    std::snprintf(text + used, sizeof text - used, "-%03ld", static_cast<long>(now.tv_nsec / 1000000));
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
     return text;
 }
 
@@ -130,53 +127,14 @@ bool IsBeforeOverwriteName(const std::string& name) { return name.rfind(kBeforeO
 // The names of the entries in `folder` that `keep` accepts, sorted.
 template <typename Pred>
 std::vector<std::string> NamesIn(const std::string& folder, Pred keep) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            std::string name = e->d_name;
-            if (keep(name)) names.push_back(std::move(name));
-        }
-        ::closedir(d);
-    }
+    std::vector<std::string> names = EntryNames(folder);
+    names.erase(std::remove_if(names.begin(), names.end(), [&keep](const std::string& name) { return !keep(name); }),
+                names.end());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // --------------------------------------------------------------- files
-
-enum class FileKind { Missing, Empty, Whole, Failed };
-
-// Only a regular file is kept: a FIFO or a device would block or never end.
-FileKind KindOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Failed;
-    // Checked before the store's folders are made for it.
-    if (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return FileKind::Failed;
-    return st.st_size == 0 ? FileKind::Empty : FileKind::Whole;
-}
-
-// Makes `folder` and its parents, private to the user where they are new.
-bool MakeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);  // one that exists is fine; the check below decides
-    }
-    ::mkdir(folder.c_str(), 0700);
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Makes `path` exist as a file only the user may read, before the copy goes
-// into it, so the roster's contents are never open to others, not even for a
-// moment. With `exclusive`, a name that exists already is refused (EEXIST).
-bool MakePrivateFile(const std::string& path, bool exclusive) {
-    const int flags = O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : 0);
-    const int fd = ::open(path.c_str(), flags, 0600);
-    if (fd < 0) return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;  // the umask may have taken the write bit
-    ::close(fd);
-    if (!ok && exclusive) ::unlink(path.c_str());
-    return ok;
-}
 
 // Claims the name of a new copy by making it with `make`, which fails with
 // EEXIST on a name that is taken. A second copy in the same millisecond gets
@@ -200,19 +158,21 @@ std::string ClaimCopyName(const std::string& folder, const std::string& stamp, c
 
 // Through a replacement, so that a copy is never left half written.
 bool WriteCopy(const std::string& path, const std::string& bytes) {
-    return ReplaceFile(path, bytes) && ::chmod(path.c_str(), 0600) == 0;
+    return ReplaceFile(path, bytes) && MakePrivate(path);
 }
 
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-        return found->pw_dir;
+// A new generation copy in `folder` under a name of its own, written by
+// `fill`; a copy that fails goes. Its path; empty on failure.
+template <typename Fill>
+std::string NewCopy(const std::string& folder, const std::string& baseName, Fill fill) {
+    if (!MakeFolders(folder)) return std::string();
+    const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
+    if (copy.empty()) return std::string();
+    if (!fill(copy)) {
+        RemoveFile(copy);
+        return std::string();
     }
-    return std::string();
+    return copy;
 }
 
 }  // namespace
@@ -262,7 +222,7 @@ std::string BackupStore::LinkBeforeReplace(const std::string& path) {
 void BackupStore::AfterReplace(const std::string& path, const std::string& link, bool replaced) {
     if (link.empty()) return;
     if (!replaced) {
-        ::unlink(link.c_str());  // still the live file: no copy of anything
+        RemoveFile(link);  // still the live file: no copy of anything
         return;
     }
     // The old file had the roster's mode; the store's copies are private.
@@ -270,32 +230,23 @@ void BackupStore::AfterReplace(const std::string& path, const std::string& link,
     MakePrivateNow(link);
     m_kept.insert(CanonicalPath(path));
     m_lastKept = link;
-    Prune(link.substr(0, link.rfind('/')), link);
+    Prune(ParentFolder(link), link);
 }
 
 std::string BackupStore::KeepFileGeneration(const std::string& folder, const std::string& baseName,
                                             const std::string& source) {
-    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
-    const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
-    if (copy.empty()) return std::string();
-    if (!CopyToPrivateFile(source, copy)) {
-        ::unlink(copy.c_str());
-        return std::string();
-    }
-    Prune(folder, copy);
+    if (m_folder.empty()) return std::string();
+    const std::string copy =
+        NewCopy(folder, baseName, [&source](const std::string& name) { return CopyToPrivateFile(source, name); });
+    if (!copy.empty()) Prune(folder, copy);
     return copy;
 }
 
 std::string BackupStore::KeepGeneration(const std::string& folder, const std::string& baseName,
                                         const std::string& bytes) {
-    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
-    const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
-    if (copy.empty()) return std::string();
-    if (!WriteCopy(copy, bytes)) {
-        ::unlink(copy.c_str());
-        return std::string();
-    }
-    Prune(folder, copy);
+    if (m_folder.empty()) return std::string();
+    const std::string copy = NewCopy(folder, baseName, [&bytes](const std::string& name) { return WriteCopy(name, bytes); });
+    if (!copy.empty()) Prune(folder, copy);
     return copy;
 }
 
@@ -305,7 +256,7 @@ void BackupStore::Prune(const std::string& folder, const std::string& justKept) 
     std::vector<std::string> names = NamesIn(folder, IsGenerationName);
     names.erase(std::remove(names.begin(), names.end(), BaseName(justKept)), names.end());
     const size_t others = m_generations > 0 ? m_generations - 1 : 0;
-    for (size_t i = 0; i + others < names.size(); ++i) ::unlink(Join(folder, names[i]).c_str());
+    for (size_t i = 0; i + others < names.size(); ++i) RemoveFile(Join(folder, names[i]));
 }
 
 bool BackupStore::KeepBeforeOverwrite(const std::string& path) {
@@ -338,9 +289,8 @@ std::string BackupStore::Newest(const std::string& path) const {
     int64_t newestNs = 0;
     // Sorted by name, so of two copies with the same time the later name wins.
     for (const std::string& name : NamesIn(folder, isCopy)) {
-        struct stat st {};
-        if (::lstat(Join(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
-        const int64_t ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        int64_t ns = 0;
+        if (!WholeFileTime(Join(folder, name), ns)) continue;
         if (newest.empty() || ns >= newestNs) {
             newest = name;
             newestNs = ns;
@@ -353,10 +303,6 @@ std::string BackupStore::FolderFor(const std::string& path) const {
     return Join(m_folder, FolderName(CanonicalPath(path)));
 }
 
-std::string BackupStore::DefaultFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return Join(data, "tvkr/backups");
-    const std::string home = HomeFolder();
-    return home.empty() ? home : Join(home, ".local/share/tvkr/backups");
-}
+// DefaultFolder: in BackupsPosix.cpp and BackupsWindows.cpp.
 
 }  // namespace fileio

@@ -1,62 +1,25 @@
-// Backups.h on Windows: the same names and rules as elsewhere, through the
-// system's calls, with the copies in %LOCALAPPDATA%\TVKR\backups, which
-// the user's profile keeps private to the user.
-#include "Backups.h"
-
-#include <algorithm>
+// The backup store's system calls on Windows; the copies go to
+// %LOCALAPPDATA%\TVKR\backups, which the user's profile keeps private to the
+// user.
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <vector>
 
-#include "FileIo.h"
+#include "Backups.h"
+#include "BackupsSystem.h"
 #include "FilePaths.h"
 #include "WinPath.h"
 
 namespace fileio {
-namespace {
+namespace backups {
 
 using win::Wide;
 
-constexpr size_t kFolderNameBytes = 60;
-constexpr size_t kCopyNameBytes = 150;
-constexpr char kBeforeOverwrite[] = "before-overwrite-";
-constexpr size_t kStampBytes = 19;  // YYYYMMDD-HHMMSS-mmm
-constexpr int kMaxCounter = 999;
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// --------------------------------------------------------------- names
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The first `limit` bytes of `s`. A UTF-8 character is not cut in two where
-// that costs at most three bytes (names in other code pages are cut as bytes).
-std::string Head(const std::string& s, size_t limit) {
-    if (s.size() <= limit) return s;
-    size_t end = limit;
-    for (int i = 0; i < 3 && end > 0 && IsContinuationByte(s[end]); ++i) --end;
-    return s.substr(0, end);
+bool IsReservedInName(char c) {
+    return c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
 }
 
-// The last `limit` bytes of `s`, likewise; the name still ends as `s` does.
-std::string Tail(const std::string& s, size_t limit) {
-    if (s.size() <= limit) return s;
-    size_t begin = s.size() - limit;
-    for (int i = 0; i < 3 && begin + 1 < s.size() && IsContinuationByte(s[begin]); ++i) ++begin;
-    return s.substr(begin);
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Join(const std::string& folder, const std::string& name) { return detail::JoinPath(folder, name); }
-
-// The final path of an existing file or folder, in lower case as NTFS
-// compares names; empty where there is none.
+// In lower case, as NTFS compares names.
 std::string RealPath(const std::string& path) {
     const HANDLE h = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -72,90 +35,25 @@ std::string RealPath(const std::string& path) {
     return win::Narrow(full);
 }
 
-// One full path per file however it is reached (links, "..", a relative
-// path), so that each file has one folder of copies. Where the file does not
-// exist yet its folder is still resolved, so that the file keeps the same
-// path once it is made.
-std::string CanonicalPath(const std::string& path) {
-    std::string real = RealPath(path);
-    if (!real.empty()) return real;
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(path), ec);
-    if (ec) absolute = std::filesystem::u8path(path);
-    const std::string folder = RealPath(absolute.parent_path().u8string());
-    if (!folder.empty() && absolute.has_filename()) return Join(folder, absolute.filename().u8string());
-    return absolute.lexically_normal().u8string();
+LocalTime Now() {
+    SYSTEMTIME t{};
+    ::GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
-uint64_t Fnv1a64(const std::string& s) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : s) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// Readable (the file's name) and unique (a hash of its full path), so two
-// rosters of the same name in different folders keep their copies apart.
-std::string FolderName(const std::string& canonical) {
-    std::string name = Head(BaseName(canonical), kFolderNameBytes);
-    for (char& c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|' || u < 0x20 || u == 0x7f) {
-            c = '_';
-        }
-    }
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a64(canonical)));
-    return name + "-" + hash;
-}
-
-// Local time to the millisecond, in a form that sorts as it runs.
-std::string TimeStamp() {
-    SYSTEMTIME local{};
-    ::GetLocalTime(&local);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u-%03u", local.wYear, local.wMonth, local.wDay,
-                  local.wHour, local.wMinute, local.wSecond, local.wMilliseconds);
-    return text;
-}
-
-// "YYYYMMDD-HHMMSS-mmm", then '-' (or '.' and a counter), then the name.
-bool IsGenerationName(const std::string& name) {
-    if (name.size() <= kStampBytes) return false;
-    for (size_t i = 0; i < kStampBytes; ++i) {
-        const bool dash = i == 8 || i == 15;
-        if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
-    }
-    return name[kStampBytes] == '-' || name[kStampBytes] == '.';
-}
-
-bool IsBeforeOverwriteName(const std::string& name) { return name.rfind(kBeforeOverwrite, 0) == 0; }
-
-// The names of the entries in `folder` that `keep` accepts, sorted.
-template <typename Pred>
-std::vector<std::string> NamesIn(const std::string& folder, Pred keep) {
+std::vector<std::string> EntryNames(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    const HANDLE find = ::FindFirstFileW(Wide(Join(folder, "*")).c_str(), &found);
+    const HANDLE find = ::FindFirstFileW(Wide(detail::JoinPath(folder, "*")).c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = win::Narrow(found.cFileName);
-            if (keep(name)) names.push_back(std::move(name));
+            names.push_back(win::Narrow(found.cFileName));
         } while (::FindNextFileW(find, &found));
         ::FindClose(find);
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
-// --------------------------------------------------------------- files
-
-enum class FileKind { Missing, Empty, Whole, Failed };
-
-// Only a regular file is kept: a FIFO or a device would block or never end.
 FileKind KindOf(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
@@ -171,7 +69,7 @@ FileKind KindOf(const std::string& path) {
     return data.nFileSizeLow == 0 && data.nFileSizeHigh == 0 ? FileKind::Empty : FileKind::Whole;
 }
 
-// Makes `folder` and its parents.
+// The profile's folders are the user's alone already.
 bool MakeFolders(const std::string& folder) {
     const std::wstring wide = Wide(detail::WithoutTrailingSlashes(folder));
     for (size_t slash = wide.find(L'\\', 3); slash != std::wstring::npos; slash = wide.find(L'\\', slash + 1)) {
@@ -182,8 +80,6 @@ bool MakeFolders(const std::string& folder) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Makes `path` exist as a file before the copy goes into it. With
-// `exclusive`, a name that exists already is refused (EEXIST).
 bool MakePrivateFile(const std::string& path, bool exclusive) {
     const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                    exclusive ? CREATE_NEW : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -196,178 +92,27 @@ bool MakePrivateFile(const std::string& path, bool exclusive) {
     return true;
 }
 
+// A new file in the store's folder takes that folder's (private) access.
+bool MakePrivate(const std::string&) { return true; }
+
 void RemoveFile(const std::string& path) { ::DeleteFileW(Wide(path).c_str()); }
 
-// Claims the name of a new copy by making it with `make`, which fails with
-// EEXIST on a name that is taken. A second copy in the same millisecond gets
-// a counter after a '.', which sorts after the '-' of the first name, so the
-// names still sort from old to new.
-template <typename Make>
-std::string ClaimCopyName(const std::string& folder, const std::string& stamp, const std::string& baseName, Make make) {
-    for (int n = 0; n <= kMaxCounter; ++n) {
-        char counter[8] = "";
-        if (n > 0) std::snprintf(counter, sizeof counter, ".%03d", n);
-        const std::string path = Join(folder, stamp + counter + "-" + baseName);
-        if (make(path)) return path;
-        if (errno != EEXIST) break;
+bool WholeFileTime(const std::string& path, int64_t& ns) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0)) {
+        return false;
     }
-    return std::string();
-}
-
-std::string ClaimCopyName(const std::string& folder, const std::string& stamp, const std::string& baseName) {
-    return ClaimCopyName(folder, stamp, baseName, [](const std::string& path) { return MakePrivateFile(path, true); });
-}
-
-// Through a replacement, so that a copy is never left half written.
-bool WriteCopy(const std::string& path, const std::string& bytes) {
-    return ReplaceFile(path, bytes);
-}
-
-}  // namespace
-
-BackupStore::BackupStore(std::string folder, size_t generations)
-    : m_folder(std::move(folder)), m_generations(generations) {}
-
-bool BackupStore::NeedsKeeping(const std::string& path, const std::string& canonical, bool& failed) {
-    failed = false;
-    if (m_kept.count(canonical)) return false;
-    switch (KindOf(path)) {
-        case FileKind::Missing: return false;  // not marked: a file made later is kept before its first write
-        case FileKind::Failed: failed = true; return false;
-        case FileKind::Empty: m_kept.insert(canonical); return false;
-        case FileKind::Whole: break;
-    }
+    ns = win::FileTimeNs(data.ftLastWriteTime);
     return true;
 }
 
-bool BackupStore::KeepOnce(const std::string& path) {
-    m_lastKept.clear();
-    const std::string canonical = CanonicalPath(path);
-    bool failed = false;
-    if (!NeedsKeeping(path, canonical, failed)) return !failed;
-    const std::string copy = KeepFileGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), path);
-    if (copy.empty()) return false;
-    m_lastKept = copy;
-    m_kept.insert(canonical);
-    return true;
-}
-
-std::string BackupStore::LinkBeforeReplace(const std::string& path) {
-    m_lastKept.clear();
-    const std::string canonical = CanonicalPath(path);
-    bool failed = false;
-    if (!NeedsKeeping(path, canonical, failed)) return std::string();
-    const std::string folder = Join(m_folder, FolderName(canonical));
-    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
-    const std::string link = ClaimCopyName(folder, TimeStamp(), Tail(BaseName(canonical), kCopyNameBytes),
-                                           [&path](const std::string& name) { return LinkFile(path, name); });
-    // Another file system, or one without links: a copy, while the old file
-    // is still there to copy.
-    if (link.empty()) KeepOnce(path);
-    return link;
-}
-
-void BackupStore::AfterReplace(const std::string& path, const std::string& link, bool replaced) {
-    if (link.empty()) return;
-    if (!replaced) {
-        RemoveFile(link);  // still the live file: no copy of anything
-        return;
-    }
-    // The old file had the roster's mode; the store's copies are private.
-    // Where that fails the store's folder still is.
-    MakePrivateNow(link);
-    m_kept.insert(CanonicalPath(path));
-    m_lastKept = link;
-    Prune(link.substr(0, link.find_last_of("/\\")), link);
-}
-
-std::string BackupStore::KeepFileGeneration(const std::string& folder, const std::string& baseName,
-                                            const std::string& source) {
-    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
-    const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
-    if (copy.empty()) return std::string();
-    if (!CopyToPrivateFile(source, copy)) {
-        RemoveFile(copy);
-        return std::string();
-    }
-    Prune(folder, copy);
-    return copy;
-}
-
-std::string BackupStore::KeepGeneration(const std::string& folder, const std::string& baseName,
-                                        const std::string& bytes) {
-    if (m_folder.empty() || !MakeFolders(folder)) return std::string();
-    const std::string copy = ClaimCopyName(folder, TimeStamp(), Tail(baseName, kCopyNameBytes));
-    if (copy.empty()) return std::string();
-    if (!WriteCopy(copy, bytes)) {
-        RemoveFile(copy);
-        return std::string();
-    }
-    Prune(folder, copy);
-    return copy;
-}
-
-// The copy just kept always stays, even where a clock set back (or the end
-// of summer time) gives it a name older than the others.
-void BackupStore::Prune(const std::string& folder, const std::string& justKept) const {
-    std::vector<std::string> names = NamesIn(folder, IsGenerationName);
-    names.erase(std::remove(names.begin(), names.end(), BaseName(justKept)), names.end());
-    const size_t others = m_generations > 0 ? m_generations - 1 : 0;
-    for (size_t i = 0; i + others < names.size(); ++i) RemoveFile(Join(folder, names[i]));
-}
-
-bool BackupStore::KeepBeforeOverwrite(const std::string& path) {
-    switch (KindOf(path)) {
-        case FileKind::Missing: return true;
-        case FileKind::Failed: return false;
-        case FileKind::Empty: return true;  // nothing to lose; an earlier copy is worth more
-        case FileKind::Whole: break;
-    }
-    if (m_folder.empty()) return false;
-    const std::string canonical = CanonicalPath(path);
-    const std::string folder = Join(m_folder, FolderName(canonical));
-    const std::string copy = Join(folder, kBeforeOverwrite + Tail(BaseName(canonical), kCopyNameBytes));
-    if (!MakeFolders(folder)) return false;
-    // Takes the earlier copy's place only when whole: where it fails, the
-    // earlier copy stays.
-    return CopyToPrivateFile(path, copy);
-}
-
-bool BackupStore::KeepCopy(const std::string& path, const std::string& bytes) {
-    const std::string canonical = CanonicalPath(path);
-    return !KeepGeneration(Join(m_folder, FolderName(canonical)), BaseName(canonical), bytes).empty();
-}
-
-std::string BackupStore::Newest(const std::string& path) const {
-    if (m_folder.empty()) return std::string();
-    const std::string folder = FolderFor(path);
-    const auto isCopy = [](const std::string& name) { return IsGenerationName(name) || IsBeforeOverwriteName(name); };
-    std::string newest;
-    int64_t newestNs = 0;
-    // Sorted by name, so of two copies with the same time the later name wins.
-    for (const std::string& name : NamesIn(folder, isCopy)) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!::GetFileAttributesExW(Wide(Join(folder, name)).c_str(), GetFileExInfoStandard, &data) ||
-            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-            (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0)) {
-            continue;
-        }
-        const int64_t ns = win::FileTimeNs(data.ftLastWriteTime);
-        if (newest.empty() || ns >= newestNs) {
-            newest = name;
-            newestNs = ns;
-        }
-    }
-    return newest.empty() ? newest : Join(folder, newest);
-}
-
-std::string BackupStore::FolderFor(const std::string& path) const {
-    return Join(m_folder, FolderName(CanonicalPath(path)));
-}
+}  // namespace backups
 
 std::string BackupStore::DefaultFolder() {
     const std::string local = win::EnvFolder(L"LOCALAPPDATA");
-    return local.empty() ? local : Join(Join(local, "TVKR"), "backups");
+    return local.empty() ? local : detail::JoinPath(detail::JoinPath(local, "TVKR"), "backups");
 }
 
 }  // namespace fileio
