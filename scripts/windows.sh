@@ -111,17 +111,6 @@ wine_prefix() {
   fi
 }
 
-core() {
-  bash "$here/scripts/deps.sh" windows
-  local dir="$build-core"
-  cmake -S "$here" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVKR_BUILD_GUI=OFF -DTVKR_BUILD_TESTS=ON -DTVKR_BUILD_BENCH=OFF \
-    -DTVKR_CURL_INCLUDE_DIR="$(curl_headers "$dir")" >/dev/null
-  cmake --build "$dir" -j"$jobs" --target roster_tests online_tests make_sample curl_stub_without_getinfo
-  wine_prefix
-  (cd "$dir" && ctest --output-on-failure -R '^(roster_tests|online_tests|sample_roster_up_to_date)$')
-}
-
 # Both ways byte for byte: the Windows writer's sample roster equals the one
 # the Linux writer made and the repository keeps (the Windows tests also read
 # that file and save it back unchanged).
