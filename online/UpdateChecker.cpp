@@ -170,7 +170,7 @@ bool UpdateChecker::FindFolder() {
         m_ui.Tell(UpdateMessage::CannotCreateTempFile);
         return false;
     }
-    m_folder = folder.string();
+    m_folder = folder.u8string();  // UTF-8, as every path here (also on Windows)
     return true;
 }
 
@@ -302,7 +302,7 @@ UpdateChecker::Fetch UpdateChecker::Transfer(const std::string& url, int fd, uin
 }
 
 bool UpdateChecker::ReadVersionFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) {
         m_ui.Tell(UpdateMessage::CannotOpenVersionFile);
         return false;
@@ -326,7 +326,7 @@ bool UpdateChecker::MoveInstaller(const InstallerName& chosen, std::string& path
     std::string placed;
     if (!PlaceInstaller(temp, m_folder, m_offered.installer, chosen, placed)) return false;
     ReleaseTempFile(temp);
-    path = (std::filesystem::path(m_folder) / placed).string();
+    path = (std::filesystem::u8path(m_folder) / std::filesystem::u8path(placed)).u8string();
     return true;
 }
 
