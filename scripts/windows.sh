@@ -3,11 +3,12 @@
 # Usage: windows.sh deps     libpng and a static wxWidgets, built once into
 #                            ~/.cache/tvkr (TVKR_WIN_CACHE) and reused
 #        windows.sh core     the roster and online libraries and their tests,
-#                            run under Wine (no wxWidgets needed)
+#                            run under Wine (no wxWidgets needed), and rosters
+#                            written by the Linux and the Windows build are
+#                            the same bytes
 #        windows.sh program  tvkr.exe (builds deps when missing)
-#        windows.sh smoke    tvkr.exe opens the sample roster under Wine on
-#                            a virtual display, and rosters written by the
-#                            Linux and the Windows program read the same in both
+#        windows.sh smoke    tvkr.exe (built when stale) opens the sample
+#                            roster under Wine on a virtual display
 #        windows.sh test     core, then program and smoke when the wx cache
 #                            exists or TVKR_WIN_FULL=1
 set -euo pipefail
@@ -154,7 +155,9 @@ program() {
 # The program on a virtual display under Wine: it must open the sample
 # roster and show it; the screenshot is left in $build/tvkr-wine.png.
 smoke() {
-  [ -f "$build/app/tvkr.exe" ] || program
+  # Built (or found up to date) first, so that an old program is never the
+  # one started.
+  program
   wine_prefix
   local work display=":${TVKR_WIN_DISPLAY:-77}" xvfb app ok=1
   work="$(mktemp -d)"
@@ -199,7 +202,6 @@ case "$cmd" in
     # The wx build takes long on a fresh machine: the program is built and
     # started when it is cached, or when asked for.
     if [ -f "$(prefix_dir)/.done" ] || [ "${TVKR_WIN_FULL:-0}" = 1 ]; then
-      program
       smoke
     else
       echo "wxWidgets for Windows is not built yet: 'bash scripts/windows.sh deps' (or TVKR_WIN_FULL=1) adds the program's start under Wine"
