@@ -118,14 +118,6 @@ Put ReplaceEarlierDownload(const std::string& temp, const std::string& target) {
 
 }  // namespace
 
-std::string NumberedName(const std::string& name, unsigned n) {
-    if (n == 0) return name;
-    const std::string number = " (" + std::to_string(n) + ")";
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return name + number;
-    return name.substr(0, dot) + number + name.substr(dot);
-}
-
 int CreateDownloadFile(const std::string& folder, std::string& path) {
     std::string pattern = PathIn(folder, "TVKXXXXXX.tmp");
     const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);

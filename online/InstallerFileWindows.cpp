@@ -35,14 +35,6 @@ bool IsFree(const std::string& path, bool& known) {
 
 }  // namespace
 
-std::string NumberedName(const std::string& name, unsigned n) {
-    if (n == 0) return name;
-    const std::string number = " (" + std::to_string(n) + ")";
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return name + number;
-    return name.substr(0, dot) + number + name.substr(dot);
-}
-
 int CreateDownloadFile(const std::string& folder, std::string& path) {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
