@@ -3,7 +3,7 @@
 //
 //   FieldSearch: the whole search as the form runs it, one scan of every
 //   record's fourteen fields for the text, then the list of what it found in
-//   the display form. Its floor, taken in turns with it: one pass of memmem
+//   the display form (marked, as the form lists it). Its floor, taken in turns with it: one pass of memmem
 //   over the same fields' text, joined and lower-cased once beforehand (that
 //   folding is not timed), counting every occurrence. x_floor is the median
 //   of the pairs' ratios; the goal is at most 2.
@@ -94,7 +94,9 @@ void BM_FieldSearch(benchmark::State& state) {
             const fieldsearch::Pattern pattern(text);
             std::vector<uint32_t> matched;
             fieldsearch::Scan(pattern, records, 0, records.size(), matched);
-            f.roster.ListRecords(matched, 0);
+            std::vector<uint64_t> marked((records.size() + 63) / 64);
+            for (uint32_t r : matched) marked[r / 64] |= uint64_t{1} << (r % 64);
+            f.roster.ListMarked(marked, matched.size());
             found = matched.size();
             return Seconds(start);
         };

@@ -17,14 +17,18 @@ public:
     // empty until something is found. A text of white space only lists
     // everyone, as an empty box does. A new generation each time, which a
     // batch found by an earlier search does not have.
-    uint64_t Begin(const std::string& text, Roster& roster);
+    // A text searched for a moment ago, on the roster as it is now, is found
+    // at once (Done). With `among`, when `text` adds to such a text, *among
+    // gets what that search found: only those can match; else it is empty
+    // and every record has to be searched.
+    uint64_t Begin(const std::string& text, Roster& roster, std::vector<uint32_t>* among = nullptr);
     // Adds records found by search `generation` (ascending, after those found
-    // so far) and lists them all. False, listing nothing, when the batch is of
+    // so far) and lists them all, as marks: no line is made or sorted, so a
+    // batch of any size lists within a frame. False, listing nothing, when the batch is of
     // another search or the roster changed since the search began.
     bool Add(uint64_t generation, const std::vector<uint32_t>& found, Roster& roster);
     // Keeps a batch of search `generation` (false when it is of another
-    // search) for ListQueued, which lists it a part at a time: a batch of a
-    // few hundred thousand characters would hold the window up.
+    // search) for ListQueued, which lists it a part at a time.
     bool Queue(uint64_t generation, const std::vector<uint32_t>& found, bool done);
     // Lists up to `most` queued records (and ends the search after the last
     // batch); true when some are still queued.
@@ -49,13 +53,24 @@ public:
     bool FoundNothing() const { return Active() && m_done && m_found.empty(); }
 
 private:
+    struct Earlier {
+        std::string text;
+        std::vector<uint32_t> found;
+    };
+    void Remember(const std::string& next, const Roster& roster);
+    const Earlier* Closest(const std::string& text) const;
+    static bool StartsWith(const std::string& text, const std::string& start);
+
     std::string m_text;
     fieldsearch::Pattern m_pattern;
     std::vector<uint32_t> m_found;
+    std::vector<uint64_t> m_marked;  // m_found, one bit each, as the roster lists them
     uint64_t m_generation = 0;
     uint64_t m_version = 0;
     bool m_done = true;
     std::vector<uint32_t> m_queue;  // found, not listed yet from m_queueAt on
     size_t m_queueAt = 0;
     bool m_queueDone = false;  // the last batch is in the queue
+    std::vector<Earlier> m_earlier;  // searches finished on the roster at m_earlierVersion
+    uint64_t m_earlierVersion = 0;
 };

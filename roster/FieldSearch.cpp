@@ -181,4 +181,15 @@ bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t 
     return true;
 }
 
+bool ScanAmong(const Pattern& pattern, const RecordStore& store, const std::vector<uint32_t>& among, size_t from,
+               size_t to, std::vector<uint32_t>& found, const std::atomic<bool>* stop) {
+    constexpr size_t kStep = 256;
+    to = std::min(to, among.size());
+    for (size_t i = from; i < to; ++i) {
+        if (stop && (i - from) % kStep == 0 && stop->load(std::memory_order_relaxed)) return false;
+        if (among[i] < store.size() && pattern.Matches(store, among[i])) found.push_back(among[i]);
+    }
+    return true;
+}
+
 }  // namespace fieldsearch

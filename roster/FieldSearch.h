@@ -69,5 +69,10 @@ private:
 // few hundred records).
 bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found,
           const std::atomic<bool>* stop = nullptr);
+// The same for the records `among[from]` to `among[to - 1]` (ascending): a
+// search for a text that adds to one just made need look only at what that
+// found.
+bool ScanAmong(const Pattern& pattern, const RecordStore& store, const std::vector<uint32_t>& among, size_t from,
+               size_t to, std::vector<uint32_t>& found, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace fieldsearch

@@ -367,6 +367,24 @@ void Roster::ListRecords(const std::vector<uint32_t>& records, size_t kept) {
     EndList(used, form);
 }
 
+void Roster::ListMarked(const std::vector<uint64_t>& marked, size_t count) {
+    if (count == 0 || marked.size() != (m_records.size() + 63) / 64) return ListRecords({}, 0);
+    const int32_t form = FormForMode(m_displayMode);
+    const DisplayForm display = DisplayFormOf(form);
+    m_foundBits = marked;
+    m_foundCount = count;
+    for (size_t w = 0; w < m_foundBits.size(); ++w) {
+        for (uint64_t bits = m_foundBits[w]; bits; bits &= bits - 1) {
+            m_records.SetDisplay(64 * w + static_cast<size_t>(__builtin_ctzll(bits)), display);
+        }
+    }
+    m_foundForm = form;
+    m_foundPending = true;
+    m_displayList.m_form = -1;
+    m_displayList.m_version = m_version;
+    m_shown = kShownBuilt;
+}
+
 void Roster::FilterByStory(const std::string& text, bool several) {
     const std::string lowered = cp1252::Lower(text);
     std::vector<std::string_view> names;

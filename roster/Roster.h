@@ -127,6 +127,10 @@ public:
     // first `kept` of them are those the list already shows, as a search that
     // lists what it finds as it goes calls it again.
     void ListRecords(const std::vector<uint32_t>& records, size_t kept);
+    // The same for the `count` records marked in `marked` (bit i of word
+    // i / 64 for record i), their entries made only when asked for, as a name
+    // search's are: a view lists them from FoundRecords without a copy.
+    void ListMarked(const std::vector<uint64_t>& marked, size_t count);
     // Index of the first entry whose text equals `text`, or the entry count.
     size_t FindDisplayEntry(const std::string& text) const;
     // Ascending by text lower-cased with apostrophes left out. Entries with

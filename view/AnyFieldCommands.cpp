@@ -3,6 +3,8 @@
 // Previous across fields and characters.
 #include "CBRAXView.h"
 
+#include <limits>
+
 #include <wx/textctrl.h>
 
 #include "CharacterListBox.h"
@@ -40,9 +42,10 @@ void CBRAXView::SearchAnyField() {
         ShowAnyFieldList(true);
         return;
     }
-    const uint64_t generation = search.Begin(text, roster());
+    std::vector<uint32_t> among;
+    const uint64_t generation = search.Begin(text, roster(), &among);
     ShowAnyFieldList(true);
-    if (!search.Active()) {
+    if (search.Done()) {
         if (m_fieldSearch) m_fieldSearch->Stop();
         return;
     }
@@ -58,7 +61,8 @@ void CBRAXView::SearchAnyField() {
                 CallAfter([this, batchOf, found = std::move(found), done] { TakeAnyFieldBatch(batchOf, found, done); });
             });
     }
-    m_fieldSearch->Start(m_searchRecords, search.Pattern(), generation);
+    m_fieldSearch->Start(m_searchRecords, search.Pattern(), generation,
+                         among.empty() ? nullptr : std::make_shared<const std::vector<uint32_t>>(std::move(among)));
 }
 
 void CBRAXView::StopAnyFieldSearch() {
@@ -79,10 +83,10 @@ void CBRAXView::TakeAnyFieldBatch(uint64_t generation, const std::vector<uint32_
     if (idle) ListQueuedFound();
 }
 
-// What a batch found, listed a part per event, so that the window answers
-// between the parts even when nearly every character matches.
+// What the batches found, listed at once: the list shows marks over the
+// sorted order it keeps, so even a batch of nearly everyone costs little.
 void CBRAXView::ListQueuedFound() {
-    constexpr size_t kPerEvent = 20000;
+    constexpr size_t kPerEvent = std::numeric_limits<size_t>::max();
     AnyFieldSearch& search = m_model->AnyField();
     if (m_model->SearchMode() != kSearchAnyField || !search.HasQueued()) return;
     if (search.Stale(roster())) {
@@ -104,13 +108,13 @@ void CBRAXView::ShowAnyFieldList(bool newSearch) {
     if (line != wxNOT_FOUND) {
         m_characterList->SetSelection(line);
         if (!m_characterList->IsVisible(line)) m_characterList->ScrollToRow(line);
-        SetCount(roster().DisplayList().size());
+        SetCount(roster().ListedCount());
     } else if (!m_model->Editing()) {
         if (m_characterList->LineCount() > 0)
             ShowSelectedCharacter();
         else
             ClearFields();
-        SetCount(roster().DisplayList().size());
+        SetCount(roster().ListedCount());
     }
     NoteNoMention();
 }

@@ -26,13 +26,16 @@ public:
     FieldSearchWorker(const FieldSearchWorker&) = delete;
     FieldSearchWorker& operator=(const FieldSearchWorker&) = delete;
 
-    // Stops the search under way, then searches `records` for `pattern`.
-    void Start(std::shared_ptr<const RecordStore> records, const fieldsearch::Pattern& pattern, uint64_t generation);
+    // Stops the search under way, then searches `records` for `pattern`:
+    // all of them, or with `among` only those it lists (ascending).
+    void Start(std::shared_ptr<const RecordStore> records, const fieldsearch::Pattern& pattern, uint64_t generation,
+               std::shared_ptr<const std::vector<uint32_t>> among = nullptr);
     // Stops the search under way and waits for its thread.
     void Stop();
 
 private:
-    void Run(std::shared_ptr<const RecordStore> records, fieldsearch::Pattern pattern, uint64_t generation);
+    void Run(std::shared_ptr<const RecordStore> records, fieldsearch::Pattern pattern, uint64_t generation,
+             std::shared_ptr<const std::vector<uint32_t>> among);
 
     Batch m_batch;
     std::atomic<bool> m_stop{false};

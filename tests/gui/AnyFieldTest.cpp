@@ -187,4 +187,52 @@ TEST_F(AnyFieldTest, ABackgroundSearchShowsTheSameResults) {
     SaveScreenshot(Frame(), "any-field-notes");
 }
 
+// A text that only adds to the last one is looked for among what that one
+// found; a text shortened again, or a roster changed since, searches everyone.
+TEST_F(AnyFieldTest, ALongerTextLooksAmongWhatTheShorterFound) {
+    CBRAXView::SetBackgroundSearchFrom(1);
+    const auto finished = [&] {
+        const bool done = WaitUntil([&] { return Doc().AnyField().Done(); });
+        ProcessPendingEvents();
+        return done;
+    };
+    const auto noMention = [](const char* text) {
+        return wxString::Format(wxString(txt::kStatusNoMentionFormat), text);
+    };
+    Search("gla");
+    ASSERT_TRUE(finished());
+    struct Step {
+        const char* typed;
+        std::vector<std::string> lines;
+        wxString status;
+    };
+    const Step steps[] = {
+        {"ss", {"Lee, Ann", "Rao, Smita", "Smith, Bo"}, ""},
+        {" ", {"Lee, Ann", "Rao, Smita", "Smith, Bo"}, ""},
+        {"E", {"Lee, Ann"}, ""},
+        {"yx", {}, noMention("glass Eyx")},
+        {"z", {}, noMention("glass Eyxz")},  // among nothing: nothing, said at once
+    };
+    for (const Step& step : steps) {
+        Type(IDC_SEARCH_TEXT, step.typed);
+        ASSERT_TRUE(finished()) << step.typed;
+        EXPECT_EQ(Lines(), step.lines) << step.typed;
+        EXPECT_EQ(Count(), wxString::Format("%zu", step.lines.size())) << step.typed;
+        EXPECT_EQ(Status(), step.status) << step.typed;
+    }
+    for (int i = 0; i < 5; ++i) Backspace(IDC_SEARCH_TEXT);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Rao, Smita", "Smith, Bo"}));
+    EXPECT_EQ(Status(), "");
+
+    // Dan mentions it only after the search for "glass" ended.
+    CharacterRecord dan = Doc().m_roster.GetRecord(3);
+    dan.SetNotes("Lost a glass eye.");
+    Doc().m_roster.ReplaceRecord(dan, 3);
+    Type(IDC_SEARCH_TEXT, " e");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Lee, Ann", "Voss, Dan"}));
+    EXPECT_EQ(Selected(), At(IDC_NOTES, 8, 15));
+}
+
 }  // namespace
