@@ -3,21 +3,16 @@
 #include "CurlLibrary.h"  // curl.h wants winsock2.h before windows.h
 #include "UpdateChecker.h"
 
-#include <windows.h>
+#include "WinPath.h"
 
 namespace {
+
+using fileio::win::Wide;
 
 template <class F>
 bool Find(HMODULE library, const char* symbol, F& entry) {
     entry = reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(library, symbol)));
     return entry != nullptr;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
 }
 
 }  // namespace

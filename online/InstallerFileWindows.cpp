@@ -3,25 +3,20 @@
 // free name, and nothing in the folder is ever replaced.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <random>
 
 #include "InstallerFile.h"
+#include "WinPath.h"
 
 namespace {
+
+using fileio::win::Wide;
 
 constexpr unsigned kMaxNumber = 999;
 
 std::string PathIn(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' || folder.back() == '\\' ? folder + name : folder + "\\" + name;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
 }
 
 // Whether nothing has the name: false also where it cannot be told.
