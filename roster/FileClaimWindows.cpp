@@ -124,15 +124,6 @@ void FileClaim::Drop(Lock& lock) const {
     lock = Lock();
 }
 
-bool FileClaim::MoveTo(int folderFd, const std::string& key, const std::string& note, Lock& held) {
-    if (held.fd >= 0 && held.key == key) return true;
-    Lock taken;
-    if (Take(folderFd, key, note, taken) != Result::Claimed) return false;
-    Drop(held);
-    held = std::exchange(taken, Lock());
-    return true;
-}
-
 FileClaim::Result FileClaim::Claim(const std::string& path, const std::string& lockFolder) {
     Release();
     if (lockFolder.empty() || !MakeFolders(lockFolder)) return Result::Unavailable;
