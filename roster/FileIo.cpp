@@ -258,21 +258,10 @@ bool Overwrite(int fd, std::string_view bytes, bool sync) {
 
 // ------------------------------------------------------------ stamps and reads
 
-bool FileStamp::operator==(const FileStamp& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modifiedNs == o.modifiedNs && changedNs == o.changedNs;
-}
-
 FileStamp StampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return FileStamp();
     return StampFromStat(st);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    const FileStamp sa = StampOf(a), sb = StampOf(b);
-    return sa.exists && sb.exists && sa.device == sb.device && sa.inode == sb.inode;
 }
 
 namespace {
@@ -464,8 +453,6 @@ void ReplacementFile::Discard() {
     m_ok = false;
 }
 
-bool ReplacementFile::Ok() const { return m_ok; }
-
 bool ReplacementFile::Write(std::string_view bytes) {
     if (!m_ok) return false;
     bool ok = true;
@@ -480,13 +467,6 @@ bool ReplacementFile::Write(std::string_view bytes) {
         }
     }
     if (!ok) Discard();
-    return ok;
-}
-
-bool ReplacementFile::Commit(bool sync, const std::function<void()>& beforeRename) {
-    if (!m_ok) return false;
-    const bool ok = m_method == ReplaceMethod::Rename ? CommitRename(sync, beforeRename) : CommitInPlace(sync);
-    Discard();
     return ok;
 }
 
@@ -526,11 +506,6 @@ bool ReplacementFile::CommitInPlace(bool sync) {
     }
     if (ok) m_written = StampFromStat(st);
     return ::close(fd) == 0 && ok;
-}
-
-bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync) {
-    ReplacementFile file(path);
-    return file.Write(bytes) && file.Commit(sync);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
@@ -599,13 +574,6 @@ bool CopyToPrivateFile(const std::string& from, const std::string& to) {
 
 bool MakePrivateNow(const std::string& path) {
     return ::chmod(path.c_str(), 0600) == 0 && ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0;
-}
-
-void AppendTextCrLf(std::string& out, std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
-    }
 }
 
 }  // namespace fileio

@@ -190,11 +190,6 @@ bool Overwrite(HANDLE h, std::string_view bytes, bool sync) {
 
 // ------------------------------------------------------------ stamps and reads
 
-bool FileStamp::operator==(const FileStamp& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modifiedNs == o.modifiedNs && changedNs == o.changedNs;
-}
-
 FileStamp StampOf(const std::string& path) {
     const HANDLE h = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -203,12 +198,6 @@ FileStamp StampOf(const std::string& path) {
     const FileStamp s = StampFromHandle(h);
     ::CloseHandle(h);
     return s;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    const FileStamp sa = StampOf(a), sb = StampOf(b);
-    return sa.exists && sb.exists && sa.device == sb.device && sa.inode == sb.inode;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
@@ -329,8 +318,6 @@ void ReplacementFile::Discard() {
     m_ok = false;
 }
 
-bool ReplacementFile::Ok() const { return m_ok; }
-
 bool ReplacementFile::Write(std::string_view bytes) {
     if (!m_ok) return false;
     bool ok = true;
@@ -344,13 +331,6 @@ bool ReplacementFile::Write(std::string_view bytes) {
         }
     }
     if (!ok) Discard();
-    return ok;
-}
-
-bool ReplacementFile::Commit(bool sync, const std::function<void()>& beforeRename) {
-    if (!m_ok) return false;
-    const bool ok = m_method == ReplaceMethod::Rename ? CommitRename(sync, beforeRename) : CommitInPlace(sync);
-    Discard();
     return ok;
 }
 
@@ -400,11 +380,6 @@ bool ReplacementFile::CommitInPlace(bool sync) {
     return ::CloseHandle(h) && ok;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, bool sync) {
-    ReplacementFile file(path);
-    return file.Write(bytes) && file.Commit(sync);
-}
-
 bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     switch (::GetLastError()) {
@@ -452,13 +427,6 @@ bool MakePrivateNow(const std::string& path) {
     ::GetSystemTimeAsFileTime(&now);
     const bool ok = ::SetFileTime(h, nullptr, nullptr, &now);
     return ::CloseHandle(h) && ok;
-}
-
-void AppendTextCrLf(std::string& out, std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
-    }
 }
 
 }  // namespace fileio
