@@ -49,6 +49,7 @@ std::vector<Language> Languages() { return {}; }
 wxString CurrentLanguage() { return wxString(); }
 bool SetLanguage(const wxString&) { return false; }
 void SetChecking(wxTextCtrl*, bool) {}
+void Detach(wxTextCtrl*) {}
 bool IsCorrect(const wxString&) { return true; }
 std::vector<wxString> Suggestions(const wxString&, size_t) { return {}; }
 void AddToDictionary(const wxString&) {}
@@ -280,6 +281,20 @@ void SetChecking(wxTextCtrl* field, bool on) {
                                          Spell().checker);
         g.entry_set_inline_spell_checking(g.entry_get_from_gtk_entry(entry), on);
     }
+}
+
+void Detach(wxTextCtrl* field) {
+    if (!Available()) return;
+    SetChecking(field, false);
+    // The library keeps its object for a widget under a key of the widget and
+    // drops it when the key is cleared; its handlers on the widget go first,
+    // so that nothing of it runs while the widget is taken apart.
+    GtkWidget* widget = field->GetConnectWidget();
+    const char* key = GTK_IS_TEXT_VIEW(widget) ? "gspell-text-view-key" : GTK_IS_ENTRY(widget) ? "gspell-entry-key" : nullptr;
+    gpointer object = key ? g_object_get_data(G_OBJECT(widget), key) : nullptr;
+    if (!object) return;
+    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, object);
+    g_object_set_data(G_OBJECT(widget), key, nullptr);
 }
 
 bool IsCorrect(const wxString& word) {

@@ -31,6 +31,11 @@ bool SetLanguage(const wxString& code);
 // none. Nothing happens where spelling is not available.
 void SetChecking(wxTextCtrl* field, bool on);
 
+// Lets go of `field` before it is destroyed. The toolkit hands a text view
+// that is being destroyed a fresh buffer, and a checker still attached would
+// start checking it there, on a view already half gone.
+void Detach(wxTextCtrl* field);
+
 bool IsCorrect(const wxString& word);
 // The dictionary's suggestions for `word`, best first; at most `most`.
 std::vector<wxString> Suggestions(const wxString& word, size_t most);

@@ -22,6 +22,7 @@
 #include "dialogs/CTovikLockPack.h"
 #include "dialogs/documentedStories.h"
 #include "platform/Accessible.h"
+#include "platform/Clipboard.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "platform/TextMargins.h"
@@ -132,6 +133,11 @@ CBRAXView::CBRAXView(wxWindow* parent, FormModel* model, FormHost* host)
     AttachFieldHistories();
     AttachSpelling();
     WatchWrites();
+}
+
+CBRAXView::~CBRAXView() {
+    SetClipboardWatcher({});
+    DetachSpelling();
 }
 
 Roster& CBRAXView::roster() { return m_model->GetRoster(); }

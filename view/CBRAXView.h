@@ -317,6 +317,8 @@ private:
     };
     void AttachSpelling();
     void ShowSpelling();
+    // Before the fields go: the checker lets go of them first.
+    void DetachSpelling();
     SpellTarget AddSpellingItems(wxMenu& menu, const wxContextMenuEvent& event);
     bool RunSpellCommand(const SpellTarget& target, int command);
     void OnCheckSpelling(wxCommandEvent&);

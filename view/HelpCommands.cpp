@@ -17,7 +17,6 @@
 
 #include "CBRAXView.h"
 #include "Texts.h"
-#include "platform/Clipboard.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 
@@ -92,8 +91,6 @@ wxString FindHelpBook(const std::string& startFolder) {
     }
     return wxString();
 }
-
-CBRAXView::~CBRAXView() { SetClipboardWatcher({}); }
 
 // The help window lives as long as the form; it goes with it.
 void CBRAXView::HelpDeleter::operator()(wxHtmlHelpController* help) const { delete help; }

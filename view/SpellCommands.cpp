@@ -108,6 +108,11 @@ void CBRAXView::ShowSpelling() {
         if (IsChecked(i)) spell::SetChecking(m_fields[i], m_spellChecking);
 }
 
+void CBRAXView::DetachSpelling() {
+    for (int i = 0; i < form::kFieldCount; ++i)
+        if (IsChecked(i)) spell::Detach(m_fields[i]);
+}
+
 void CBRAXView::OnCheckSpelling(wxCommandEvent&) {
     if (!spell::Available()) return;
     m_spellChecking = !m_spellChecking;
