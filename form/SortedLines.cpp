@@ -56,25 +56,50 @@ int SortedLines::CompareKeys(std::string_view a, std::string_view b) {
 namespace {
 
 // Lines in sorted order: by key, then by their place in the list.
+template <class Set>
 struct LineLess {
-    const std::vector<SortedLines::Line>& lines;
+    const Set& set;
+    std::string_view Text(uint32_t i) const { return {set.bytes.data() + set.lines[i].at, set.lines[i].size}; }
     bool operator()(uint32_t a, uint32_t b) const {
-        const int c = SortedLines::CompareKeys(lines[a].text, lines[b].text);
+        const int c = SortedLines::CompareKeys(Text(a), Text(b));
         return c < 0 || (c == 0 && a < b);
     }
 };
 
 }  // namespace
 
+void SortedLines::Put(Set& set, size_t i, const DisplayEntry& entry) {
+    MakeRoom(set.bytes, entry.m_text.size());
+    set.lines[i] = {set.bytes.size(), static_cast<uint32_t>(entry.m_text.size()), entry.m_number};
+    set.bytes.append(entry.m_text);
+}
+
+void SortedLines::Compact(Set& set) {
+    std::string bytes;
+    bytes.reserve(set.bytes.size() - set.unused);
+    for (Stored& line : set.lines) {
+        const uint64_t at = bytes.size();
+        bytes.append(set.bytes, line.at, line.size);
+        line.at = at;
+    }
+    set.bytes.swap(bytes);
+    set.unused = 0;
+}
+
 void SortedLines::Rebuild(Set& set, const DisplayList& list) {
     const size_t n = list.size();
     set.place.clear();
     set.lines.resize(n);
+    size_t total = 0;
+    for (const DisplayEntry& entry : list) total += entry.m_text.size();
+    set.bytes.clear();
+    if (set.bytes.capacity() > total + total / 8) std::string().swap(set.bytes);
+    set.bytes.reserve(total);
+    set.unused = 0;
     std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
     set.numbered = true;
     for (size_t i = 0; i < n; ++i) {
-        set.lines[i].text.assign(list[i].m_text);
-        set.lines[i].number = list[i].m_number;
+        Put(set, i, list[i]);
         set.numbered = set.numbered && list[i].m_number == static_cast<int64_t>(i) + 1;
         keyed[i] = {KeyStart(list[i].m_text), static_cast<uint32_t>(i)};
     }
@@ -82,7 +107,7 @@ void SortedLines::Rebuild(Set& set, const DisplayList& list) {
     set.order.resize(n);
     for (size_t i = 0; i < n; ++i) set.order[i] = keyed[i].second;
     // Lines whose keys start alike are put in order by their whole keys.
-    const LineLess less{set.lines};
+    const LineLess<Set> less{set};
     for (size_t begin = 0; begin < n;) {
         size_t end = begin + 1;
         while (end < n && keyed[end].first == keyed[begin].first) ++end;
@@ -103,7 +128,7 @@ bool SortedLines::Update(Set& set, const DisplayList& list) {
     if (added != list.size() - before || (!changed.empty() && changed.back() >= list.size())) return false;
 
     set.place.clear();
-    const LineLess less{set.lines};
+    const LineLess<Set> less{set};
     for (uint32_t c : changed) {
         if (c >= before) break;
         const auto at = std::lower_bound(set.order.begin(), set.order.end(), c, less);
@@ -114,10 +139,11 @@ bool SortedLines::Update(Set& set, const DisplayList& list) {
     MakeRoom(set.order, list.size() - before);
     set.lines.resize(list.size());
     for (uint32_t c : changed) {
-        set.lines[c].text.assign(list[c].m_text);
-        set.lines[c].number = list[c].m_number;
+        if (c < before) set.unused += set.lines[c].size;
+        Put(set, c, list[c]);
         set.numbered = set.numbered && list[c].m_number == static_cast<int64_t>(c) + 1;
     }
+    if (set.unused > set.bytes.size() / 2 + 4096) Compact(set);
     for (uint32_t c : changed) set.order.insert(std::lower_bound(set.order.begin(), set.order.end(), c, less), c);
     return true;
 }
@@ -133,7 +159,7 @@ bool SortedLines::PickFrom(const Set& set, const DisplayList& list, std::vector<
     rows.resize(k);
     for (size_t i = 0; i < k; ++i) rows[i] = list.Source(i);
     if (k * 32 < n) {
-        std::sort(rows.begin(), rows.end(), LineLess{set.lines});
+        std::sort(rows.begin(), rows.end(), LineLess<Set>{set});
         return true;
     }
     m_marks.assign(n, 0);
@@ -173,7 +199,7 @@ void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
 }
 
 void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
-    const std::vector<Line>& lines = Shown().lines;
+    const std::vector<Stored>& lines = Shown().lines;
     if (Shown().numbered) {
         if (number >= 1 && static_cast<size_t>(number) <= lines.size()) found.push_back(static_cast<uint32_t>(number - 1));
         return;

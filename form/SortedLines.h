@@ -15,15 +15,23 @@
 
 class SortedLines {
 public:
+    // A copy of one line, as a view shows it.
     struct Line {
         std::string text;  // Windows-1252
         int32_t number;    // position number of the character
     };
+    // The lines of a set, each made when asked for: the texts are kept side
+    // by side in one buffer, not as a string each.
+    class LineTable;
 
     // The lines of `list` in sorted order, as indexes into Lines(), which
     // stay valid until the next call.
     void Show(const DisplayList& list, std::vector<uint32_t>& rows);
-    const std::vector<Line>& Lines() const { return Shown().lines; }
+    LineTable Lines() const;
+    // Line `line` (an index into Lines()) without a copy; valid until the
+    // next call that changes the lines.
+    std::string_view Text(uint32_t line) const;
+    int32_t Number(uint32_t line) const;
     // Appends to `found` the indexes into Lines() of the lines with position
     // number `number`, in increasing order.
     void LinesOf(int32_t number, std::vector<uint32_t>& found) const;
@@ -49,8 +57,15 @@ public:
     static int CompareKeys(std::string_view a, std::string_view b);
 
 private:
+    struct Stored {
+        uint64_t at;  // in Set::bytes
+        uint32_t size;
+        int32_t number;
+    };
     struct Set {
-        std::vector<Line> lines;      // in the list's order
+        std::vector<Stored> lines;    // in the list's order
+        std::string bytes;            // the texts of the lines
+        size_t unused = 0;            // bytes of texts since replaced
         std::vector<uint32_t> order;  // indexes into lines, sorted
         uint64_t version = 0;
         bool valid = false;
@@ -58,6 +73,10 @@ private:
         std::vector<uint32_t> place;  // the place of each line in order; made when a search needs it
     };
     static void Rebuild(Set& set, const DisplayList& list);
+    // Makes line `i` the entry's text and number.
+    static void Put(Set& set, size_t i, const DisplayEntry& entry);
+    // Lays the texts out again when most of the buffer is texts replaced.
+    static void Compact(Set& set);
     // Moves only the lines that changed; false when the changes are not
     // known (or so many that sorting again is quicker).
     static bool Update(Set& set, const DisplayList& list);
@@ -82,3 +101,25 @@ private:
     size_t m_foundCount = 0;
     bool m_showsFound = false;
 };
+
+class SortedLines::LineTable {
+public:
+    explicit LineTable(const SortedLines& order) : m_order(&order) {}
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    Line operator[](size_t i) const {
+        const uint32_t line = static_cast<uint32_t>(i);
+        return {std::string(m_order->Text(line)), m_order->Number(line)};
+    }
+
+private:
+    const SortedLines* m_order;
+};
+
+inline SortedLines::LineTable SortedLines::Lines() const { return LineTable(*this); }
+inline size_t SortedLines::LineTable::size() const { return m_order->Shown().lines.size(); }
+inline std::string_view SortedLines::Text(uint32_t line) const {
+    const Stored& s = Shown().lines[line];
+    return {Shown().bytes.data() + s.at, s.size};
+}
+inline int32_t SortedLines::Number(uint32_t line) const { return Shown().lines[line].number; }

@@ -1,7 +1,6 @@
 #include "NameIndex.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "CodePage.h"
@@ -33,17 +32,10 @@ void NameIndex::Invalidate() {
     m_valid = false;
     m_leads.clear();
     m_skips.clear();
-    m_spans.clear();
-    m_bytes.clear();
-    m_unused = 0;
 }
 
-NameIndex::Span NameIndex::Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips) {
+void NameIndex::Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips) {
     const auto [first, last, nick] = records.NameFields(index);
-    const Span span{static_cast<uint32_t>(m_bytes.size()), static_cast<uint32_t>(first.size()),
-                    static_cast<uint32_t>(last.size()), static_cast<uint32_t>(nick.size())};
-    MakeRoom(m_bytes, first.size() + last.size() + nick.size());
-    m_bytes.append(first).append(last).append(nick);
     skips = static_cast<uint8_t>((JoinedIsNotApplicable(nick, last) ? kSkipNickLast : 0) |
                                  (JoinedIsNotApplicable(last, nick) ? kSkipLastNick : 0));
     // A join that is never tried gets the first join's bytes: a match there
@@ -52,7 +44,6 @@ NameIndex::Span NameIndex::Put(const RecordStore& records, size_t index, uint64_
     const uint64_t nickLast = skips & kSkipNickLast ? firstLast : Lead(nick, last);
     const uint64_t lastNick = skips & kSkipLastNick ? firstLast : Lead(last, nick);
     leads = firstLast | Lead(last, first) << 16 | nickLast << 32 | lastNick << 48;
-    return span;
 }
 
 void NameIndex::Rebuild(const RecordStore& records) {
@@ -60,36 +51,24 @@ void NameIndex::Rebuild(const RecordStore& records) {
     const size_t n = records.size();
     m_leads.resize(n);
     m_skips.resize(n);
-    m_spans.resize(n);
-    m_bytes.reserve(32 * n);
-    for (size_t i = 0; i < n; ++i) {
-        m_spans[i] = Put(records, i, m_leads[i], m_skips[i]);
-        // Offsets are 32 bits; names of 4 GB are searched without the index.
-        if (m_bytes.size() > UINT32_MAX) return Invalidate();
-    }
+    for (size_t i = 0; i < n; ++i) Put(records, i, m_leads[i], m_skips[i]);
     m_valid = true;
 }
 
 void NameIndex::Set(const RecordStore& records, size_t index) {
-    if (!m_valid || index > m_spans.size()) return Invalidate();
-    if (index == m_spans.size()) {
-        MakeRoom(m_spans);
+    if (!m_valid || index > m_leads.size()) return Invalidate();
+    if (index == m_leads.size()) {
         MakeRoom(m_leads);
         MakeRoom(m_skips);
-        m_spans.emplace_back();
         m_leads.emplace_back();
         m_skips.emplace_back();
-    } else {
-        m_unused += m_spans[index].first + m_spans[index].last + m_spans[index].nick;
     }
-    m_spans[index] = Put(records, index, m_leads[index], m_skips[index]);
-    // Names replaced many times over are laid out again.
-    if (m_bytes.size() > UINT32_MAX || m_unused > m_bytes.size() / 2 + 4096) Rebuild(records);
+    Put(records, index, m_leads[index], m_skips[index]);
 }
 
 template <class Found>
-void NameIndex::ForEachFound(std::string_view key, Found&& found) const {
-    const size_t n = m_spans.size();
+void NameIndex::ForEachFound(const RecordStore& records, std::string_view key, Found&& found) const {
+    const size_t n = m_leads.size();
     if (key.empty()) {
         for (size_t i = 0; i < n; ++i) found(i);
         return;
@@ -109,7 +88,7 @@ void NameIndex::ForEachFound(std::string_view key, Found&& found) const {
             found(i);
             continue;
         }
-        const auto [first, last, nick] = Get(i);
+        const auto [first, last, nick] = records.NameFields(i);
         if (cp1252::JoinedStartsWith(first, last, key) || cp1252::JoinedStartsWith(last, first, key) ||
             (!(m_skips[i] & kSkipNickLast) && cp1252::JoinedStartsWith(nick, last, key)) ||
             (!(m_skips[i] & kSkipLastNick) && cp1252::JoinedStartsWith(last, nick, key))) {
@@ -118,10 +97,10 @@ void NameIndex::ForEachFound(std::string_view key, Found&& found) const {
     }
 }
 
-size_t NameIndex::Find(std::string_view key, std::vector<uint64_t>& found) const {
-    found.assign((m_spans.size() + 63) / 64, 0);
+size_t NameIndex::Find(const RecordStore& records, std::string_view key, std::vector<uint64_t>& found) const {
+    found.assign((m_leads.size() + 63) / 64, 0);
     size_t count = 0;
-    ForEachFound(key, [&found, &count](size_t i) {
+    ForEachFound(records, key, [&found, &count](size_t i) {
         found[i / 64] |= uint64_t{1} << (i % 64);
         ++count;
     });

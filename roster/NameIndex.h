@@ -1,9 +1,9 @@
 #pragma once
-// The names search as you type compares and lists (first, last and nick
-// name of every record), kept side by side, with the lower-cased first two
-// letters of each of the four name joins a search tries in eight bytes per
-// record: a keystroke looks at those bytes alone for nearly every character,
-// and at these names for the rest, instead of walking the records.
+// What search as you type looks at first: the lower-cased first two letters
+// of each of the four name joins a search tries, in eight bytes per record. A
+// keystroke looks at those bytes alone for nearly every character, and at the
+// names in the records only for the rest. The names themselves are not
+// copied: the record store holds them already.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@
 class NameIndex {
 public:
     // True when the index holds the names of exactly `count` records.
-    bool Covers(size_t count) const { return m_valid && m_spans.size() == count; }
+    bool Covers(size_t count) const { return m_valid && m_leads.size() == count; }
     void Invalidate();
     void Rebuild(const RecordStore& records);
     // The names of record `index` are now those of `records`; `index` may be
@@ -26,35 +26,17 @@ public:
     // name starts with `key` (lower-cased, without spaces and commas), and
     // clears the other bits; returns how many it marked. A nick join that is
     // exactly "n/a" or "N/A" is not tried.
-    size_t Find(std::string_view key, std::vector<uint64_t>& found) const;
-
-    // The names of record `index`, as the record has them.
-    struct Names {
-        std::string_view first, last, nick;
-    };
-    Names Get(size_t index) const {
-        const Span& s = m_spans[index];
-        const char* at = m_bytes.data() + s.at;
-        return {{at, s.first}, {at + s.first, s.last}, {at + s.first + s.last, s.nick}};
-    }
+    // `records` are those the index was last built or set from.
+    size_t Find(const RecordStore& records, std::string_view key, std::vector<uint64_t>& found) const;
 
 private:
-    struct Span {
-        uint32_t at;  // first, last and nick name, one after another
-        uint32_t first;
-        uint32_t last;
-        uint32_t nick;
-    };
-    Span Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips);
+    static void Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips);
     // Calls `found(i)` for every record i whose names start with `key`, in
     // roster order.
     template <class Found>
-    void ForEachFound(std::string_view key, Found&& found) const;
+    void ForEachFound(const RecordStore& records, std::string_view key, Found&& found) const;
 
     bool m_valid = false;
     std::vector<uint64_t> m_leads;  // per record: the first two bytes of each join
     std::vector<uint8_t> m_skips;   // per record: which nick joins are "n/a"
-    std::vector<Span> m_spans;
-    std::string m_bytes;
-    size_t m_unused = 0;  // bytes of names since replaced
 };

@@ -197,14 +197,8 @@ bool DisplayList::ChangedSince(uint64_t version, std::vector<uint32_t>& entries)
 
 void Roster::SetEntry(DisplayEntry& entry, size_t index, int32_t form) const {
     entry.m_text.clear();
-    // The name index holds the names side by side: quicker to read than the
-    // records when many lines are made.
-    if (m_names.Covers(m_records.size())) {
-        const NameIndex::Names names = m_names.Get(index);
-        AppendDisplayText(names.first, names.last, names.nick, DisplayFormOf(form), entry.m_text);
-    } else {
-        m_records.AppendDisplayName(index, DisplayFormOf(form), entry.m_text);
-    }
+    const RecordStore::Names names = m_records.NameFields(index);
+    AppendDisplayText(names.first, names.last, names.nick, DisplayFormOf(form), entry.m_text);
     entry.m_number = m_records.Number(index);
 }
 
@@ -326,7 +320,7 @@ void Roster::SearchByName(const std::string& text) {
     size_t used = 0;
     if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
     if (m_names.Covers(m_records.size())) {
-        m_foundCount = m_names.Find(key, m_foundBits);
+        m_foundCount = m_names.Find(m_records, key, m_foundBits);
         if (m_foundCount == 0) return BuildLastFirst();
         // The entries wait until someone asks for them (SettleFound); until
         // then no entry of the list before is reused (see ListRecords).

@@ -62,7 +62,7 @@ void CharacterListBox::OnChar(wxKeyEvent& event) {
     const size_t start = GetSelection() == wxNOT_FOUND ? 0 : static_cast<size_t>(GetSelection()) + 1;
     for (size_t k = 0; k < count; ++k) {
         const size_t line = (start + k) % count;
-        const std::string& text = GetLine(line).text;
+        const std::string_view text = LineText(line);
         if (!text.empty() && cp1252::ToLower(static_cast<unsigned char>(text[0])) == wanted) {
             SetSelection(static_cast<int>(line));
             wxCommandEvent changed(wxEVT_LISTBOX, GetId());
@@ -96,7 +96,7 @@ wxRect CharacterListBox::AccessibleRowScreenRect(size_t row) const {
     return rect.IsEmpty() ? wxRect() : wxRect(ClientToScreen(rect.GetPosition()), rect.GetSize());
 }
 
-const CharacterListBox::Line& CharacterListBox::GetLine(size_t n) const { return m_order.Lines()[RowLine(n)]; }
+CharacterListBox::Line CharacterListBox::GetLine(size_t n) const { return m_order.Lines()[RowLine(n)]; }
 
 int CharacterListBox::FindNumber(int32_t number) const {
     // The lines that carry it (one, but for a file with odd numbers), then
@@ -156,7 +156,7 @@ void CharacterListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const 
     // and the text's height is measured once per font.
     if (!dc.GetFont().IsSameAs(GetFont())) dc.SetFont(GetFont());
     dc.SetTextForeground(IsSelected(n) ? m_selectedTextColour : m_textColour);
-    const wxString text = FromCp1252(GetLine(n).text);
+    const wxString text = FromCp1252(std::string(LineText(n)));
     if (m_textHeight == 0) m_textHeight = dc.GetCharHeight();
     dc.DrawText(text, rect.x + FromDIP(3), rect.y + (rect.height - m_textHeight) / 2);
 }

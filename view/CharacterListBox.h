@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,9 @@ public:
     void AdoptOrder(SortedLines&& order) { m_order = std::move(order); }
     void Clear();
     size_t LineCount() const { return m_order.ShowsFound() ? m_order.FoundCount() : m_rows.size(); }
-    const Line& GetLine(size_t n) const;
+    // A copy of row `n`; LineText gives its text without one.
+    Line GetLine(size_t n) const;
+    std::string_view LineText(size_t n) const { return m_order.Text(RowLine(n)); }
     // The first line of the character with position number `number`, or
     // wxNOT_FOUND.
     int FindNumber(int32_t number) const;

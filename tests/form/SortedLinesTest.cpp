@@ -80,6 +80,25 @@ TEST(SortedLines, AnyListInTheOrderOfSortingItAfresh) {
     }
 }
 
+// Names renamed over and over, long enough that the kept texts are laid out
+// again many times: the lines stay those of sorting afresh.
+TEST(SortedLines, ManyRenamesKeepTextsAndOrder) {
+    std::mt19937 rng(7);
+    Roster r;
+    for (int i = 0; i < 40; ++i) r.AppendRecord(Person(rng, i + 1));
+    SortedLines order;
+    r.BuildLastFirst();
+    Shown(order, r.DisplayList());
+    for (int step = 0; step < 1500; ++step) {
+        const size_t index = rng() % r.RecordCount();
+        CharacterRecord c = r.GetRecord(index);
+        c.SetLastName(std::string(20 + rng() % 40, static_cast<char>('a' + rng() % 26)) + std::to_string(step));
+        r.ReplaceRecord(c, index);
+        r.BuildLastFirst();
+        ASSERT_EQ(Shown(order, r.DisplayList()), SortedAfresh(r.DisplayList())) << "step " << step;
+    }
+}
+
 // A name search's records shown straight from the kept order of everyone:
 // the rows of sorting the search's own list afresh, for broad and narrow
 // keys, in each name form, after changes; each row found back from its line.
