@@ -69,6 +69,9 @@
 // Commands of this program that the original menus do not have.
 #define ID_FILE_OPEN_BACKUP     TVKR_COMMAND(32900)
 #define ID_FILE_IMPORT          TVKR_COMMAND(32901)
+// The next and previous place an "Any Field" search found.
+#define ID_FIND_NEXT            TVKR_COMMAND(32902)
+#define ID_FIND_PREVIOUS        TVKR_COMMAND(32903)
 // Spelling: the Edit menu's switch, and the context menu's items on a word
 // (up to ten suggestions, and one item per installed dictionary).
 #define ID_EDIT_CHECK_SPELLING  TVKR_COMMAND(32950)
@@ -78,9 +81,6 @@
 #define ID_SPELL_SUGGESTION_END TVKR_COMMAND(32970)
 #define ID_SPELL_LANGUAGE       TVKR_COMMAND(33000)   // 33000..33199
 #define ID_SPELL_LANGUAGE_END   TVKR_COMMAND(33200)
-// The next and previous place an "Any Field" search found.
-#define ID_FIND_NEXT            TVKR_COMMAND(32902)
-#define ID_FIND_PREVIOUS        TVKR_COMMAND(32903)
 
 // Controls of the main form
 #define IDC_CHARACTER_LIST      1000
