@@ -136,6 +136,7 @@ public:
     // Whether the roster was read again (its file had changed on disk) since
     // this was last asked: the view then shows it anew.
     bool TakeReloaded() { return std::exchange(m_reloaded, false); }
+
     // ---- Writes in the background
     // Add, Edit, Delete, Lock, Unlock and Import change memory and return at
     // once (Started) while the file is written on a thread of its own. A

@@ -132,6 +132,10 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  %d &Unlock File...\n"
         "&Search\n"
         "  %d &Documented Stories\n"
+        "  -\n"
+        "  %d Find &Next\tF3\n"
+        "  %d Find &Previous\tShift+F3\n"
+        "  -\n"
         "  &Web Search >\n"
         "    %d &Wikipedia...\n"
         "    %d &Google...\n"
@@ -150,7 +154,7 @@ TEST_F(MainFrameTest, MenuBarHoldsEveryCommand) {
         "  -\n"
         "  %d &About TVKR...\n",
         ID_LOCK_FILE, ID_UNLOCK_FILE,                                                          //
-        ID_DOCUMENTED_STORIES, ID_SEARCH_WIKIPEDIA, ID_SEARCH_GOOGLE, ID_SEARCH_DICTIONARY,    //
+        ID_DOCUMENTED_STORIES, ID_FIND_NEXT, ID_FIND_PREVIOUS, ID_SEARCH_WIKIPEDIA, ID_SEARCH_GOOGLE, ID_SEARCH_DICTIONARY,    //
         ID_SEARCH_THESAURUS, ID_AUTHOR_EDIT_MODE, ID_AUTHOR_ID_SETUP, ID_MEMBER_ID_LIST, ID_TEXT_DUMP,  //
         ID_HELP_CONTENTS, ID_CHECK_UPDATES, ID_APP_ABOUT);
     EXPECT_EQ(dump, expected);

@@ -155,6 +155,7 @@ TEST_F(KeyboardTest, ItemsShowTheirKeysAndTheHelpListsThem) {
         {ID_FILE_SAVE_AS, "Ctrl+Shift+S"}, {ID_APP_EXIT, "Ctrl+Q"},  {ID_EDIT_UNDO, "Ctrl+Z"},
         {ID_EDIT_REDO, "Ctrl+Y"},      {ID_EDIT_CUT, "Ctrl+X"},      {ID_EDIT_COPY, "Ctrl+C"},
         {ID_EDIT_PASTE, "Ctrl+V"},     {ID_HELP_CONTENTS, "F1"},     {ID_FILE_PRINT, "Ctrl+P"},
+        {ID_FIND_NEXT, "F3"},          {ID_FIND_PREVIOUS, "Shift+F3"},
     };
     const std::set<std::string> inHelp = KeysInHelp();
     ASSERT_FALSE(inHelp.empty()) << "the build makes the help book, with its page of keys";
