@@ -19,12 +19,14 @@
 namespace {
 
 // A toolbar button: the command, the theme's icons for it (the first the
-// theme has), and its status-bar prompt, which is also its tooltip.
+// theme has, else our own picture `art`), and its status-bar prompt, which is
+// also its tooltip.
 struct Tool {
     int id;
-    const char* label;
+    txt::UiText label;  // translated where the toolbar is made, not here
     const char* icons[2];
-    const char* prompt;
+    txt::UiText prompt;
+    int art = 0;
 };
 
 // The commands people reach for most; id 0 is a separator. Symbolic icons
@@ -34,13 +36,13 @@ const Tool kTools[] = {
     {ID_FILE_NEW, txt::kItemNew, {"document-new-symbolic", wxART_NEW}, txt::kPromptNew},
     {ID_FILE_OPEN, txt::kItemOpen, {"document-open-symbolic", wxART_FILE_OPEN}, txt::kPromptOpen},
     {ID_FILE_SAVE, txt::kItemSave, {"document-save-symbolic", wxART_FILE_SAVE}, txt::kPromptSave},
-    {ID_FILE_EXPORT, txt::kItemExport, {"document-send-symbolic", "document-send"}, txt::kPromptExport},
-    {0, nullptr, {}, nullptr},
-    {ID_LOCK_FILE, txt::kItemLockFile, {"changes-prevent-symbolic", "changes-prevent"}, txt::kPromptLockFile},
-    {ID_UNLOCK_FILE, txt::kItemUnlockFile, {"changes-allow-symbolic", "changes-allow"}, txt::kPromptUnlockFile},
-    {0, nullptr, {}, nullptr},
+    {ID_FILE_EXPORT, txt::kItemExport, {"document-send-symbolic", "document-send"}, txt::kPromptExport, IDB_TOOL_EXPORT},
+    {0, txt::UiText(""), {}, txt::UiText("")},
+    {ID_LOCK_FILE, txt::kItemLockFile, {"changes-prevent-symbolic", "changes-prevent"}, txt::kPromptLockFile, IDB_TOOL_LOCK},
+    {ID_UNLOCK_FILE, txt::kItemUnlockFile, {"changes-allow-symbolic", "changes-allow"}, txt::kPromptUnlockFile, IDB_TOOL_UNLOCK},
+    {0, txt::UiText(""), {}, txt::UiText("")},
     {ID_DOCUMENTED_STORIES, txt::kItemDocumentedStories, {"view-list-symbolic", "view-list"},
-     txt::kPromptDocumentedStories},
+     txt::kPromptDocumentedStories, IDB_TOOL_STORIES},
     {ID_HELP_CONTENTS, txt::kItemHelp, {"help-browser-symbolic", wxART_HELP}, txt::kPromptHelp},
 };
 
@@ -53,6 +55,7 @@ wxBitmapBundle ToolIcon(const Tool& tool) {
         bundle = wxArtProvider::GetBitmapBundle(icon, wxART_TOOLBAR);
         if (bundle.IsOk()) break;
     }
+    if (!bundle.IsOk() && tool.art) bundle = ArtBundle(tool.art);
     if (!bundle.IsOk()) return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR);
     return InkedIfMonochrome(bundle, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT),
                              bundle.GetDefaultSize());

@@ -15,6 +15,14 @@ wxBitmapBundle ArtBundle(int id) {
             return wxBitmapBundle::FromSVG(kSvgAboutOk, wxSize(16, 16));
         case IDB_ABOUT_PICTURE:
             return wxBitmapBundle::FromSVG(kSvgAboutPicture, wxSize(64, 64));
+        case IDB_TOOL_EXPORT:
+            return wxBitmapBundle::FromSVG(kSvgToolExport, wxSize(16, 16));
+        case IDB_TOOL_LOCK:
+            return wxBitmapBundle::FromSVG(kSvgToolLock, wxSize(16, 16));
+        case IDB_TOOL_UNLOCK:
+            return wxBitmapBundle::FromSVG(kSvgToolUnlock, wxSize(16, 16));
+        case IDB_TOOL_STORIES:
+            return wxBitmapBundle::FromSVG(kSvgToolStories, wxSize(16, 16));
         default:
             return wxBitmapBundle();
     }

@@ -4,8 +4,8 @@
 #include <wx/iconbndl.h>
 
 // The program's own pictures, drawn from SVG so that they stay sharp at any
-// size. `id` is IDI_MAINFRAME, IDB_ABOUT_OK or IDB_ABOUT_PICTURE; any other
-// id gives an empty bundle.
+// size. `id` is IDI_MAINFRAME, an IDB_ABOUT_… or an IDB_TOOL_… picture; any
+// other id gives an empty bundle.
 wxBitmapBundle ArtBundle(int id);
 
 // The main icon at the sizes window managers and task bars ask for.

@@ -3,3 +3,8 @@
 extern const char kSvgMainIcon[];
 extern const char kSvgAboutOk[];
 extern const char kSvgAboutPicture[];
+// Toolbar pictures for where the icon theme has none (Windows has no theme).
+extern const char kSvgToolExport[];
+extern const char kSvgToolLock[];
+extern const char kSvgToolUnlock[];
+extern const char kSvgToolStories[];

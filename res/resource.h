@@ -18,6 +18,11 @@
 #define IDB_ABOUT_PICTURE       174
 #define IDD_EXPORTING_OPTIONS   176
 #define IDI_MAINFRAME           178
+// The program's own toolbar pictures (where the icon theme has none).
+#define IDB_TOOL_EXPORT         180
+#define IDB_TOOL_LOCK           181
+#define IDB_TOOL_UNLOCK         182
+#define IDB_TOOL_STORIES        183
 #define IDD_LOCK_PACK           179
 
 // Standard commands. Their fixed numbers (in the comments) lie above the
