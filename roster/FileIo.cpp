@@ -1,4 +1,5 @@
 #include "FileIo.h"
+#include "ReadBuffers.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -314,33 +315,10 @@ bool ReadAll(const std::string& path, Buffer& buffer, size_t& size, FileStamp* s
     return ok;
 }
 
-struct StringBuffer {
-    std::string& out;
-    bool Reserve(size_t capacity, size_t) {
-        out.resize(capacity);
-        return true;
-    }
-    char* Data() { return out.data(); }
-};
-
-// Not filled before the read fills it: a roster of 100 MB would otherwise be
-// written twice.
-struct RawBuffer {
-    std::shared_ptr<char[]>& out;
-    bool Reserve(size_t capacity, size_t used) {
-        std::shared_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
-        if (!bigger) return false;
-        if (used) std::memcpy(bigger.get(), out.get(), used);
-        out = std::move(bigger);
-        return true;
-    }
-    char* Data() { return out.get(); }
-};
-
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
-    StringBuffer buffer{out};
+    detail::StringBuffer buffer{out};
     size_t size = 0;
     const bool ok = ReadAll(path, buffer, size, stamp);
     out.resize(size);
@@ -348,7 +326,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
 }
 
 bool ReadWholeFile(const std::string& path, std::shared_ptr<char[]>& out, size_t& size, FileStamp* stamp) {
-    RawBuffer buffer{out};
+    detail::RawBuffer buffer{out};
     if (ReadAll(path, buffer, size, stamp)) return true;
     out.reset();
     return false;

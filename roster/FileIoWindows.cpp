@@ -16,6 +16,7 @@
 
 #include "FileIo.h"
 #include "FilePaths.h"
+#include "ReadBuffers.h"
 #include "WinPath.h"
 
 namespace fileio {
@@ -99,26 +100,6 @@ bool ReadAll(const std::string& path, Buffer& buffer, size_t& size, FileStamp* s
     return ok;
 }
 
-struct StringBuffer {
-    std::string& out;
-    bool Reserve(size_t capacity, size_t) {
-        out.resize(capacity);
-        return true;
-    }
-    char* Data() { return out.data(); }
-};
-
-struct RawBuffer {
-    std::shared_ptr<char[]>& out;
-    bool Reserve(size_t capacity, size_t used) {
-        std::shared_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
-        if (!bigger) return false;
-        if (used) std::memcpy(bigger.get(), out.get(), used);
-        out = std::move(bigger);
-        return true;
-    }
-    char* Data() { return out.get(); }
-};
 
 std::string TempPrefix(const std::string& base) {
     std::string prefix = "." + base + kTempMark;
@@ -201,7 +182,7 @@ FileStamp StampOf(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
-    StringBuffer buffer{out};
+    detail::StringBuffer buffer{out};
     size_t size = 0;
     const bool ok = ReadAll(path, buffer, size, stamp);
     out.resize(size);
@@ -209,7 +190,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
 }
 
 bool ReadWholeFile(const std::string& path, std::shared_ptr<char[]>& out, size_t& size, FileStamp* stamp) {
-    RawBuffer buffer{out};
+    detail::RawBuffer buffer{out};
     if (ReadAll(path, buffer, size, stamp)) return true;
     out.reset();
     return false;
