@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace preload {
 
 namespace {
@@ -41,20 +45,52 @@ public:
 private:
     // On the thread: m_path does not change while it runs.
     void Read() {
-        std::unique_ptr<PreloadedRoster> read;
-        try {
-            read = std::make_unique<PreloadedRoster>();
-            read->roster.SetFilePath(m_path);
-            if (read->roster.Load() != LoadResult::Ok) return;
-            read->roster.BuildLastFirst();
-            std::vector<uint32_t> rows;
-            read->order.Show(read->roster.DisplayList(), rows);
-        } catch (...) {
-            // Out of memory: the window reads the file itself, and says so.
-            return;
-        }
+        std::unique_ptr<PreloadedRoster> read = ReadAndSort(m_path);
+#if defined(__GLIBC__)
+        // What the read and the sort used for a moment was freed to this
+        // thread's arena, which keeps it resident unless given back.
+        ::malloc_trim(0);
+#endif
+        if (!read) return;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_result = std::move(read);
+    }
+
+    // The roster at `path`, with its list of everyone sorted, or null. The
+    // index that search as you type uses is built on a second thread
+    // meanwhile.
+    static std::unique_ptr<PreloadedRoster> ReadAndSort(const std::string& path) {
+        try {
+            auto read = std::make_unique<PreloadedRoster>();
+            read->roster.SetFilePath(path);
+            if (read->roster.Load() != LoadResult::Ok) return nullptr;
+            read->roster.BuildLastFirst();
+            const DisplayList& everyone = read->roster.DisplayList();
+            std::thread names;
+            try {
+                names = std::thread([&read] {
+                    try {
+                        read->roster.IndexNames();
+                    } catch (...) {
+                        // Out of memory: the first search builds it.
+                    }
+                });
+            } catch (...) {
+                // No second thread: the first search builds the index.
+            }
+            std::vector<uint32_t> rows;
+            try {
+                read->order.Show(everyone, rows);
+            } catch (...) {
+                if (names.joinable()) names.join();
+                throw;
+            }
+            if (names.joinable()) names.join();
+            return read;
+        } catch (...) {
+            // Out of memory: the window reads the file itself, and says so.
+            return nullptr;
+        }
     }
 
     std::mutex m_mutex;

@@ -10,16 +10,22 @@ namespace {
 
 constexpr int32_t kLastFirst = 1;
 
-// The first eight bytes of a text's key, the first in the highest byte, so
-// that keys compare as numbers as far as these bytes go.
-uint64_t KeyStart(std::string_view text) {
-    uint64_t start = 0;
+// The next eight bytes of a text's key from text[at] on, the first in the
+// highest byte, so that keys compare as numbers as far as these bytes go;
+// `at` moves past them.
+uint64_t KeyBytes(std::string_view text, size_t& at) {
+    uint64_t bytes = 0;
     int taken = 0;
-    for (size_t i = 0; i < text.size() && taken < 8; ++i) {
-        if (text[i] == '\'') continue;
-        start |= static_cast<uint64_t>(cp1252::ToLower(static_cast<unsigned char>(text[i]))) << (56 - 8 * taken++);
+    for (; at < text.size() && taken < 8; ++at) {
+        if (text[at] == '\'') continue;
+        bytes |= static_cast<uint64_t>(cp1252::ToLower(static_cast<unsigned char>(text[at]))) << (56 - 8 * taken++);
     }
-    return start;
+    return bytes;
+}
+
+uint64_t KeyStart(std::string_view text) {
+    size_t at = 0;
+    return KeyBytes(text, at);
 }
 
 // Sorts by the first member, keeping the order of equal ones: sixteen bits
@@ -55,101 +61,139 @@ int SortedLines::CompareKeys(std::string_view a, std::string_view b) {
 
 namespace {
 
-// Lines in sorted order: by key, then by their place in the list.
+// Lines in sorted order: by key, then by their place in the list. A set whose
+// texts are made when asked for makes the two compared in `scratch`.
 template <class Set>
 struct LineLess {
     const Set& set;
-    std::string_view Text(uint32_t i) const { return {set.bytes.data() + set.lines[i].at, set.lines[i].size}; }
+    std::string* scratch;
+    std::string_view Text(uint32_t i, std::string& into) const {
+        if (!set.source) return {set.bytes.data() + set.lines[i].at, set.lines[i].size};
+        into.clear();
+        set.source->AppendText(i, into);
+        return into;
+    }
     bool operator()(uint32_t a, uint32_t b) const {
-        const int c = SortedLines::CompareKeys(Text(a), Text(b));
+        const int c = SortedLines::CompareKeys(Text(a, scratch[0]), Text(b, scratch[1]));
         return c < 0 || (c == 0 && a < b);
     }
 };
 
 }  // namespace
 
-void SortedLines::Put(Set& set, size_t i, const DisplayEntry& entry) {
-    MakeRoom(set.bytes, entry.m_text.size());
-    set.lines[i] = {set.bytes.size(), static_cast<uint32_t>(entry.m_text.size()), entry.m_number};
-    set.bytes.append(entry.m_text);
+std::string_view SortedLines::Text(uint32_t line) const {
+    const Set& set = Shown();
+    if (!set.source) return {set.bytes.data() + set.lines[line].at, set.lines[line].size};
+    m_text.clear();
+    set.source->AppendText(line, m_text);
+    return m_text;
 }
 
-void SortedLines::Compact(Set& set) {
-    std::string bytes;
-    bytes.reserve(set.bytes.size() - set.unused);
-    for (Stored& line : set.lines) {
-        const uint64_t at = bytes.size();
-        bytes.append(set.bytes, line.at, line.size);
-        line.at = at;
-    }
-    set.bytes.swap(bytes);
-    set.unused = 0;
+int32_t SortedLines::Number(uint32_t line) const {
+    const Set& set = Shown();
+    return set.source ? set.source->Number(line) : set.lines[line].number;
 }
 
 void SortedLines::Rebuild(Set& set, const DisplayList& list) {
     const size_t n = list.size();
     set.place.clear();
+    set.source = nullptr;
     set.lines.resize(n);
-    size_t total = 0;
-    for (const DisplayEntry& entry : list) total += entry.m_text.size();
+    // The texts of a list of everyone are kept for the sort only; any other
+    // list's are kept, in a buffer made once, to size.
+    size_t total = n * 16;
+    if (!list.Complete()) {
+        total = 0;
+        std::string text;
+        for (size_t i = 0; i < n; ++i) {
+            text.clear();
+            list.AppendText(i, text);
+            total += text.size();
+        }
+    }
     set.bytes.clear();
     if (set.bytes.capacity() > total + total / 8) std::string().swap(set.bytes);
     set.bytes.reserve(total);
-    set.unused = 0;
     std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
     set.numbered = true;
     for (size_t i = 0; i < n; ++i) {
-        Put(set, i, list[i]);
-        set.numbered = set.numbered && list[i].m_number == static_cast<int64_t>(i) + 1;
-        keyed[i] = {KeyStart(list[i].m_text), static_cast<uint32_t>(i)};
+        const size_t at = set.bytes.size();
+        list.AppendText(i, set.bytes);
+        set.lines[i] = {at, static_cast<uint32_t>(set.bytes.size() - at), list.Number(i)};
+        set.numbered = set.numbered && set.lines[i].number == static_cast<int64_t>(i) + 1;
+        keyed[i] = {KeyStart(std::string_view(set.bytes).substr(at)), static_cast<uint32_t>(i)};
     }
     RadixSort(keyed);
     set.order.resize(n);
     for (size_t i = 0; i < n; ++i) set.order[i] = keyed[i].second;
-    // Lines whose keys start alike are put in order by their whole keys.
-    const LineLess<Set> less{set};
+    // Lines whose keys start alike are put in order by the next eight bytes
+    // of their keys, and by their whole keys where those are alike too.
+    std::string scratch[2];
+    const LineLess<Set> less{set, scratch};
+    std::vector<std::pair<uint64_t, uint32_t>> group;
     for (size_t begin = 0; begin < n;) {
         size_t end = begin + 1;
         while (end < n && keyed[end].first == keyed[begin].first) ++end;
-        if (end - begin > 1) std::sort(set.order.begin() + begin, set.order.begin() + end, less);
+        if (end - begin > 1) {
+            group.clear();
+            for (size_t k = begin; k < end; ++k) {
+                const uint32_t line = set.order[k];
+                const std::string_view text(set.bytes.data() + set.lines[line].at, set.lines[line].size);
+                size_t at = 0;
+                KeyBytes(text, at);
+                group.emplace_back(KeyBytes(text, at), line);
+            }
+            std::sort(group.begin(), group.end(), [&less](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : less(a.second, b.second);
+            });
+            for (size_t k = begin; k < end; ++k) set.order[k] = group[k - begin].second;
+        }
         begin = end;
+    }
+    // The texts of a list of everyone were copied for the sort only: the
+    // list makes them when asked for.
+    if (list.Complete()) {
+        set.source = &list;
+        std::vector<Stored>().swap(set.lines);
+        std::string().swap(set.bytes);
     }
 }
 
 bool SortedLines::Update(Set& set, const DisplayList& list) {
     std::vector<uint32_t> changed;
-    if (!set.valid || !list.ChangedSince(set.version, changed)) return false;
+    if (!set.valid || !set.source || !list.ChangedSince(set.version, changed)) return false;
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    const size_t before = set.lines.size();
+    const size_t before = set.order.size();
     if (list.size() < before || changed.size() > 256 + list.size() / 64) return false;
     // Every line added must be among the changes.
     const size_t added = static_cast<size_t>(changed.end() - std::lower_bound(changed.begin(), changed.end(), before));
     if (added != list.size() - before || (!changed.empty() && changed.back() >= list.size())) return false;
 
     set.place.clear();
-    const LineLess<Set> less{set};
-    for (uint32_t c : changed) {
-        if (c >= before) break;
-        const auto at = std::lower_bound(set.order.begin(), set.order.end(), c, less);
-        if (at == set.order.end() || *at != c) return false;
-        set.order.erase(at);
+    set.source = &list;
+    // The lines changed leave the order in one pass: their texts before the
+    // change are gone with it.
+    if (!changed.empty() && changed.front() < before) {
+        std::vector<bool> leaving(before);
+        for (uint32_t c : changed) {
+            if (c < before) leaving[c] = true;
+        }
+        const auto left = [&leaving](uint32_t line) { return leaving[line]; };
+        set.order.erase(std::remove_if(set.order.begin(), set.order.end(), left), set.order.end());
     }
-    MakeRoom(set.lines, list.size() - before);
-    MakeRoom(set.order, list.size() - before);
-    set.lines.resize(list.size());
+    MakeRoom(set.order, changed.size());
+    std::string scratch[2];
+    const LineLess<Set> less{set, scratch};
     for (uint32_t c : changed) {
-        if (c < before) set.unused += set.lines[c].size;
-        Put(set, c, list[c]);
-        set.numbered = set.numbered && list[c].m_number == static_cast<int64_t>(c) + 1;
+        set.numbered = set.numbered && list.Number(c) == static_cast<int64_t>(c) + 1;
+        set.order.insert(std::lower_bound(set.order.begin(), set.order.end(), c, less), c);
     }
-    if (set.unused > set.bytes.size() / 2 + 4096) Compact(set);
-    for (uint32_t c : changed) set.order.insert(std::lower_bound(set.order.begin(), set.order.end(), c, less), c);
     return true;
 }
 
 bool SortedLines::PickFrom(const Set& set, const DisplayList& list, std::vector<uint32_t>& rows) {
-    const size_t n = set.lines.size();
+    const size_t n = set.order.size();
     const size_t k = list.size();
     // In the list's order, each once: then lines with equal keys come in the
     // order of the list of everyone.
@@ -159,7 +203,8 @@ bool SortedLines::PickFrom(const Set& set, const DisplayList& list, std::vector<
     rows.resize(k);
     for (size_t i = 0; i < k; ++i) rows[i] = list.Source(i);
     if (k * 32 < n) {
-        std::sort(rows.begin(), rows.end(), LineLess<Set>{set});
+        std::string scratch[2];
+        std::sort(rows.begin(), rows.end(), LineLess<Set>{set, scratch});
         return true;
     }
     m_marks.assign(n, 0);
@@ -181,6 +226,8 @@ void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
             everyone.version = list.Version();
             everyone.valid = true;
         }
+        // The same lines, perhaps from a list that has moved since.
+        everyone.source = &list;
         // Besides last name first, the order of one other form is kept.
         for (int32_t other = 0; other < 3; ++other) {
             if (other != form && other != kLastFirst) m_everyone[other] = Set();
@@ -199,13 +246,13 @@ void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
 }
 
 void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
-    const std::vector<Stored>& lines = Shown().lines;
+    const size_t count = Shown().order.size();
     if (Shown().numbered) {
-        if (number >= 1 && static_cast<size_t>(number) <= lines.size()) found.push_back(static_cast<uint32_t>(number - 1));
+        if (number >= 1 && static_cast<size_t>(number) <= count) found.push_back(static_cast<uint32_t>(number - 1));
         return;
     }
-    for (uint32_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].number == number) found.push_back(i);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (Number(i) == number) found.push_back(i);
     }
 }
 
@@ -222,7 +269,7 @@ void SortedLines::Clear() {
 bool SortedLines::ShowFound(int32_t form, uint64_t version, const std::vector<uint64_t>& found) {
     if (form < 0 || form >= 3) return false;
     Set& set = m_everyone[form];
-    const size_t n = set.lines.size();
+    const size_t n = set.order.size();
     if (!set.valid || set.version != version || found.size() != (n + 63) / 64) return false;
     if (set.place.size() != n) {
         set.place.resize(n);

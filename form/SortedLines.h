@@ -5,7 +5,8 @@
 // kept per name form and brought up to date from the lines the roster says
 // changed, so that a refill after Add or Edit moves one line instead of
 // sorting them all again, and the result of a search is picked out of it
-// without sorting.
+// without sorting. The order of everyone keeps no texts: a line's text is
+// made from the roster's list when it is asked for.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,8 +29,9 @@ public:
     // stay valid until the next call.
     void Show(const DisplayList& list, std::vector<uint32_t>& rows);
     LineTable Lines() const;
-    // Line `line` (an index into Lines()) without a copy; valid until the
-    // next call that changes the lines.
+    // Line `line` (an index into Lines()); valid until the next call of Text
+    // or of one that changes the lines. The list of everyone shown must be
+    // the one last given to Show, unchanged since but for its version.
     std::string_view Text(uint32_t line) const;
     int32_t Number(uint32_t line) const;
     // Appends to `found` the indexes into Lines() of the lines with position
@@ -63,9 +65,11 @@ private:
         int32_t number;
     };
     struct Set {
+        // A list of everyone's lines are the list's entries (kept out of
+        // `lines` and `bytes`); any other's are copied.
+        const DisplayList* source = nullptr;
         std::vector<Stored> lines;    // in the list's order
         std::string bytes;            // the texts of the lines
-        size_t unused = 0;            // bytes of texts since replaced
         std::vector<uint32_t> order;  // indexes into lines, sorted
         uint64_t version = 0;
         bool valid = false;
@@ -73,10 +77,6 @@ private:
         std::vector<uint32_t> place;  // the place of each line in order; made when a search needs it
     };
     static void Rebuild(Set& set, const DisplayList& list);
-    // Makes line `i` the entry's text and number.
-    static void Put(Set& set, size_t i, const DisplayEntry& entry);
-    // Lays the texts out again when most of the buffer is texts replaced.
-    static void Compact(Set& set);
     // Moves only the lines that changed; false when the changes are not
     // known (or so many that sorting again is quicker).
     static bool Update(Set& set, const DisplayList& list);
@@ -92,6 +92,7 @@ private:
     Set m_other;        // a list sorted on its own
     int m_shown = kOther;
     std::vector<uint8_t> m_marks;
+    mutable std::string m_text;  // what Text gives of a list of everyone
 
     // ShowFound's rows: the places of the order shown that are marked, and
     // the rows before each block of kBlockWords words of marks.
@@ -117,9 +118,4 @@ private:
 };
 
 inline SortedLines::LineTable SortedLines::Lines() const { return LineTable(*this); }
-inline size_t SortedLines::LineTable::size() const { return m_order->Shown().lines.size(); }
-inline std::string_view SortedLines::Text(uint32_t line) const {
-    const Stored& s = Shown().lines[line];
-    return {Shown().bytes.data() + s.at, s.size};
-}
-inline int32_t SortedLines::Number(uint32_t line) const { return Shown().lines[line].number; }
+inline size_t SortedLines::LineTable::size() const { return m_order->Shown().order.size(); }

@@ -3,22 +3,53 @@
 // to keep a sorted order of them up to date: which record each line stands
 // for and which lines changed since the view last looked, so that it never
 // compares every text again.
+//
+// A list of every character keeps no texts: entry i is made from record i's
+// names when it is asked for, so that an open roster does not hold its names
+// twice. Searches and filters, which list few, keep their entries.
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CharacterRecord.h"
+#include "RecordStore.h"
 
 class DisplayList {
 public:
-    using const_iterator = std::vector<DisplayEntry>::const_iterator;
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = DisplayEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = DisplayEntry;
 
-    const_iterator begin() const { return m_entries.begin(); }
-    const_iterator end() const { return m_entries.end(); }
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    const DisplayEntry& operator[](size_t i) const { return m_entries[i]; }
-    const std::vector<DisplayEntry>& Entries() const { return m_entries; }
-    operator const std::vector<DisplayEntry>&() const { return m_entries; }
+        const_iterator(const DisplayList* list, size_t i) : m_list(list), m_i(i) {}
+        DisplayEntry operator*() const { return (*m_list)[m_i]; }
+        const_iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        const_iterator operator++(int) { return {m_list, m_i++}; }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        const DisplayList* m_list;
+        size_t m_i;
+    };
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    size_t size() const { return m_complete ? m_count : m_entries.size(); }
+    bool empty() const { return size() == 0; }
+    // A copy of entry i; AppendText and Number give it without one.
+    DisplayEntry operator[](size_t i) const;
+    void AppendText(size_t i, std::string& out) const;
+    int32_t Number(size_t i) const;
+    std::vector<DisplayEntry> Entries() const;
+    operator std::vector<DisplayEntry>() const { return Entries(); }
 
     // The name form of the texts: 0 first-last, 1 last-first, 2 nick-last.
     int32_t Form() const { return m_form; }
@@ -43,8 +74,13 @@ private:
     // Entries `changed` were brought from the list's version to `version`.
     void Record(uint64_t version, const std::vector<uint32_t>& changed);
 
-    std::vector<DisplayEntry> m_entries;
-    std::vector<uint32_t> m_sources;  // not kept for a complete list
+    std::vector<DisplayEntry> m_entries;  // not kept for a complete list
+    std::vector<uint32_t> m_sources;      // not kept for a complete list
+    // A complete list's entries come from these records, which the roster
+    // points it at whenever it hands the list out (the roster may have
+    // moved since).
+    mutable const RecordStore* m_records = nullptr;
+    size_t m_count = 0;  // a complete list's entries
     int32_t m_form = 1;
     bool m_complete = false;
     uint64_t m_version = 0;

@@ -195,6 +195,36 @@ bool DisplayList::ChangedSince(uint64_t version, std::vector<uint32_t>& entries)
     return true;
 }
 
+DisplayEntry DisplayList::operator[](size_t i) const {
+    DisplayEntry entry;
+    AppendText(i, entry.m_text);
+    entry.m_number = Number(i);
+    return entry;
+}
+
+// A view may keep asking a list the roster has since emptied, until it is
+// given the list that took its place: such entries are empty.
+void DisplayList::AppendText(size_t i, std::string& out) const {
+    if (!m_complete) {
+        if (i < m_entries.size()) out.append(m_entries[i].m_text);
+    } else if (m_records && i < m_records->size()) {
+        m_records->AppendDisplayName(i, DisplayFormOf(m_form), out);
+    }
+}
+
+int32_t DisplayList::Number(size_t i) const {
+    if (!m_complete) return i < m_entries.size() ? m_entries[i].m_number : 0;
+    return m_records && i < m_records->size() ? m_records->Number(i) : 0;
+}
+
+std::vector<DisplayEntry> DisplayList::Entries() const {
+    if (!m_complete) return m_entries;
+    std::vector<DisplayEntry> entries;
+    entries.reserve(size());
+    for (size_t i = 0; i < size(); ++i) entries.push_back((*this)[i]);
+    return entries;
+}
+
 void Roster::SetEntry(DisplayEntry& entry, size_t index, int32_t form) const {
     entry.m_text.clear();
     const RecordStore::Names names = m_records.NameFields(index);
@@ -238,6 +268,7 @@ void Roster::BuildAll(int32_t form) {
     m_records.SetAllDisplay(DisplayFormOf(form));
     list.m_form = form;
     list.m_complete = true;
+    list.m_records = &m_records;
     if (list.m_version == m_version) return;
 
     // The changes since the list was brought up to date, if the log reaches
@@ -252,30 +283,26 @@ void Roster::BuildAll(int32_t form) {
         known = since != m_changes.end() && since->version == list.m_version;
         if (known) ++since;
     }
-    std::vector<DisplayEntry>& entries = list.m_entries;
-    if (known && entries.size() <= m_records.size()) {
+    if (known && list.m_count <= m_records.size()) {
         std::vector<uint32_t> changed;
         for (auto c = since; c != m_changes.end(); ++c) {
-            const size_t index = c->record;
-            if (index < entries.size()) {
-                SetEntry(entries[index], index, form);
-                changed.push_back(static_cast<uint32_t>(index));
-            }
+            if (c->record < list.m_count) changed.push_back(c->record);
         }
         // Records added since; their changes above were of entries not made yet.
-        for (size_t index = entries.size(); index < m_records.size(); ++index) {
-            MakeRoom(entries);
-            SetEntry(entries.emplace_back(), index, form);
+        for (size_t index = list.m_count; index < m_records.size(); ++index) {
             changed.push_back(static_cast<uint32_t>(index));
         }
+        list.m_count = m_records.size();
         list.Record(m_version, changed);
         return;
     }
-    // After a Load or a Delete: the names, for this and for search.
-    if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
-    entries.resize(m_records.size());
-    for (size_t i = 0; i < entries.size(); ++i) SetEntry(entries[i], i, form);
+    // After a Load or a Delete. The entries are made when asked for.
+    list.m_count = m_records.size();
     list.Restart(m_version);
+}
+
+void Roster::IndexNames() {
+    if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
 }
 
 Roster::Found Roster::FoundRecords() const {
@@ -405,8 +432,11 @@ void Roster::FilterByStory(const std::string& text, bool several) {
 
 size_t Roster::FindDisplayEntry(const std::string& text) const {
     const ::DisplayList& list = DisplayList();
+    std::string entry;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].m_text == text) return i;
+        entry.clear();
+        list.AppendText(i, entry);
+        if (entry == text) return i;
     }
     return list.size();
 }
@@ -441,7 +471,8 @@ void Roster::SortDisplayList() {
     // A list of everyone stays as it is built: the sorted one is a copy.
     if (m_shown != kShownBuilt) {
         const ::DisplayList& everyone = m_everyone[m_shown];
-        m_displayList.m_entries = everyone.m_entries;
+        everyone.m_records = &m_records;
+        m_displayList.m_entries = everyone.Entries();
         m_displayList.m_sources.resize(everyone.size());
         std::iota(m_displayList.m_sources.begin(), m_displayList.m_sources.end(), 0u);
         m_displayList.m_form = everyone.m_form;

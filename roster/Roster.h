@@ -138,7 +138,9 @@ public:
     void SortDisplayList();
     const ::DisplayList& DisplayList() const {
         if (m_foundPending) SettleFound();
-        return m_shown == kShownBuilt ? m_displayList : m_everyone[m_shown];
+        if (m_shown == kShownBuilt) return m_displayList;
+        m_everyone[m_shown].m_records = &m_records;
+        return m_everyone[m_shown];
     }
     // A name search makes its entries only when DisplayList() is asked for:
     // a view that keeps its own sorted list of everyone lists the records
@@ -150,6 +152,10 @@ public:
         uint64_t version = 0;            // see DisplayList::Version
     };
     Found FoundRecords() const;
+    // Builds the index SearchByName looks in, unless it is built: else the
+    // first search builds it. Reads the records only, so that it may run on
+    // another thread while the list of everyone is sorted.
+    void IndexNames();
     // The number of entries of DisplayList(), without making them.
     size_t ListedCount() const { return m_foundPending ? m_foundCount : DisplayList().size(); }
     // Original stories, skipping "n/a" in any case, first spelling kept.

@@ -77,6 +77,36 @@ TEST_F(PreloadTest, WhatIsReadAheadIsWhatLoadReads) {
     EXPECT_FALSE(preload::Take(path)) << "taken once";
 }
 
+// The window takes the roster read ahead into a roster of its own and the
+// order into its list, and the thread's roster goes: the order then shows
+// and follows the window's roster, and the names were indexed ahead for
+// search as you type.
+TEST_F(PreloadTest, TakenOrderFollowsTheWindowsRoster) {
+    const std::string path = m_dir.File("ahead.tvkr");
+    WriteRoster(path, 3);
+    preload::Start(path);
+    std::unique_ptr<PreloadedRoster> read = preload::Take(path);
+    ASSERT_TRUE(read);
+    Roster window;
+    window.AdoptLoaded(std::move(read->roster));
+    SortedLines order = std::move(read->order);
+    read.reset();
+    window.BuildLastFirst();
+    EXPECT_EQ(ShownLines(order, window),
+              (std::vector<std::string>{"Lee, Ann#1", "Rao, Smita#3", "Smith, Bo#2"}));
+
+    CharacterRecord renamed = window.GetRecord(0);
+    renamed.SetLastName("Zed");
+    window.ReplaceRecord(renamed, 0);
+    window.BuildLastFirst();
+    EXPECT_EQ(ShownLines(order, window),
+              (std::vector<std::string>{"Rao, Smita#3", "Smith, Bo#2", "Zed, Ann#1"}));
+
+    window.SearchByName("sm");
+    ASSERT_NE(window.FoundRecords().bits, nullptr);
+    EXPECT_EQ(window.ListedCount(), 2u);  // Smith, Bo and Smita, Rao
+}
+
 // A file changed after it was read ahead, another file, or a file that is
 // not a roster: the window reads for itself.
 TEST_F(PreloadTest, NothingIsTakenButTheUnchangedFileItself) {
