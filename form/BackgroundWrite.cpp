@@ -72,7 +72,7 @@ void BackgroundWrite::Run() {
         m_step = Step::Writing;
         lock.unlock();
         const SaveResult result = m_job.Run(m_records);
-        m_records.Clear();  // its share of the text goes before the word does; its room stays
+        m_records = RecordStore();  // its share of the records goes before the word does
         lock.lock();
         m_result = result;
         m_step = Step::Ended;

@@ -22,9 +22,9 @@ public:
     void SetNotice(std::function<void()> notice);
 
     // Starts writing a copy of `records` as `job` says. Only while !Busy():
-    // a write never overtakes another. The copy shares the records' text; the
-    // room for it is kept from write to write, so that taking it costs the
-    // form no fresh memory.
+    // a write never overtakes another. The copy shares the records' text and
+    // index (RecordStore), so taking it costs the form next to nothing; a
+    // change of the roster while the write runs copies the index then.
     void Start(SaveJob job, const RecordStore& records);
     // A write was started and its outcome has not been taken yet.
     bool Busy() const;

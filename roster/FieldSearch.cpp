@@ -170,13 +170,52 @@ void Pattern::MatchesIn(std::string_view text, RecordField field, std::vector<Ma
     for (size_t from = 0; Find(text, from, m); from = m.end) out.push_back(m);
 }
 
+// Records [from, to) whose bytes follow one another in one buffer (as a
+// file's do) are read as one stretch: the wide pass then runs on across them
+// instead of starting again, with a tail byte by byte, in every record.
+size_t Pattern::ScanRun(const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found) const {
+    constexpr size_t kMostGap = 64;  // a record's end to the next one's start
+    RecordStore::Span spans[kRun];
+    spans[0] = store.Extent(from);
+    size_t n = 1;
+    for (; n < kRun && from + n < to; ++n) {
+        const RecordStore::Span s = store.Extent(from + n);
+        const RecordStore::Span& before = spans[n - 1];
+        if (s.block != before.block || s.begin < before.end || s.begin > before.end + kMostGap) break;
+        spans[n] = s;
+    }
+    if (spans[0].end < spans[0].begin) {  // not side by side: field by field
+        if (Matches(store, from)) found.push_back(static_cast<uint32_t>(from));
+        return 1;
+    }
+    const char* end = spans[n - 1].end;
+    size_t k = 0;
+    for (const char* p = spans[0].begin; k < n && (p = NextCandidate(p, end)) != nullptr;) {
+        while (k < n && p >= spans[k].end) ++k;
+        if (k == n) break;
+        if (p < spans[k].begin) {  // between two records
+            p = spans[k].begin;
+            continue;
+        }
+        const char* begin = nullptr;
+        const char* e = MatchAround(spans[k].begin, p, spans[k].end, begin);
+        if (e && FirstInField(store, from + k, begin, e)) {
+            found.push_back(static_cast<uint32_t>(from + k));
+            if (++k < n) p = spans[k].begin;
+            continue;
+        }
+        ++p;
+    }
+    return n;
+}
+
 bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found,
           const std::atomic<bool>* stop) {
-    constexpr size_t kStep = 256;
     to = std::min(to, store.size());
-    for (size_t i = from; i < to; ++i) {
-        if (stop && (i - from) % kStep == 0 && stop->load(std::memory_order_relaxed)) return false;
-        if (pattern.Matches(store, i)) found.push_back(static_cast<uint32_t>(i));
+    if (pattern.Empty()) return !(stop && stop->load(std::memory_order_relaxed));
+    for (size_t i = from; i < to;) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        i += pattern.ScanRun(store, i, to, found);
     }
     return true;
 }

@@ -45,6 +45,11 @@ public:
     // Every match in `text`, the text of `field`, from its start; matches do
     // not overlap.
     void MatchesIn(std::string_view text, RecordField field, std::vector<Match>& out) const;
+    // The records from `from` (before `to`) that one stretch of bytes holds,
+    // at most kRun: appends those that match to `found`, and returns how
+    // many it looked at.
+    static constexpr size_t kRun = 256;
+    size_t ScanRun(const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found) const;
 
 private:
     // The first place in [p, end) where the anchor word may begin.
@@ -66,7 +71,7 @@ private:
 
 // Appends to `found` the records of [from, to) that match. Returns false,
 // with what was found so far, as soon as `stop` is set (it is looked at every
-// few hundred records).
+// few hundred records, at most Pattern::kRun).
 bool Scan(const Pattern& pattern, const RecordStore& store, size_t from, size_t to, std::vector<uint32_t>& found,
           const std::atomic<bool>* stop = nullptr);
 // The same for the records `among[from]` to `among[to - 1]` (ascending): a

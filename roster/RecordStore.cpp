@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include <cstring>
+#include <utility>
 
 #include "FieldValues.h"
 #include "RosterBytes.h"
@@ -21,6 +22,30 @@ uint32_t Reuse(std::vector<T>& items, std::vector<uint32_t>& emptied) {
 }
 
 }  // namespace
+
+const std::shared_ptr<RecordStore::Index>& RecordStore::NoRecords() {
+    static const std::shared_ptr<Index> none = std::make_shared<Index>();
+    return none;
+}
+
+RecordStore::Index& RecordStore::CopyIndex() {
+    m_index = std::make_shared<Index>(*m_index);
+    return *m_index;
+}
+
+RecordStore::RecordStore(RecordStore&& other) noexcept
+    : m_index(std::exchange(other.m_index, NoRecords())), m_display(std::move(other.m_display)) {
+    other.m_display.clear();
+}
+
+RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
+    if (this != &other) {
+        m_index = std::exchange(other.m_index, NoRecords());
+        m_display = std::move(other.m_display);
+        other.m_display.clear();
+    }
+    return *this;
+}
 
 void RecordStore::SetAllDisplay(DisplayForm form) {
     if (!m_display.empty()) std::memset(m_display.data(), static_cast<int>(form), m_display.size());
@@ -49,7 +74,7 @@ void AppendDisplayText(std::string_view first, std::string_view last, std::strin
 
 void RecordStore::AppendDisplayName(size_t i, DisplayForm form, std::string& out) const {
     if (form == DisplayForm::Stored) {
-        out.append(FieldAt(m_slots[i], kStoredDisplay));
+        out.append(FieldAt(m_index->slots[i], kStoredDisplay));
         return;
     }
     const Names names = NameFields(i);
@@ -63,7 +88,7 @@ std::string RecordStore::DisplayName(size_t i) const {
 }
 
 void RecordStore::LinesAt(const Slot& s, size_t count, std::string_view* out) const {
-    const Block& b = m_blocks[s.block];
+    const Block& b = m_index->blocks[s.block];
     const char* data = b.bytes.get();
     const uint64_t* lf = b.lineFeeds.get();
     // The reader made sure that every line of the record has its line feed.
@@ -83,9 +108,9 @@ void RecordStore::LinesAt(const Slot& s, size_t count, std::string_view* out) co
 }
 
 std::string_view RecordStore::FieldAt(const Slot& s, size_t f) const {
-    const char* data = m_blocks[s.block].bytes.get();
+    const char* data = m_index->blocks[s.block].bytes.get();
     if (s.kind == kOwn) {
-        const Ends& ends = m_ends[s.at];
+        const Ends& ends = m_index->ends[s.at];
         const uint32_t begin = f == 0 ? 0 : ends[f - 1];
         return std::string_view(data + begin, ends[f] - begin);
     }
@@ -100,20 +125,20 @@ std::string_view RecordStore::FieldAt(const Slot& s, size_t f) const {
 }
 
 void RecordStore::Fields(size_t i, std::string_view (&out)[kSlotFields]) const {
-    const Slot& s = m_slots[i];
+    const Slot& s = m_index->slots[i];
     if (s.kind == kOwn) {
         for (size_t f = 0; f < kSlotFields; ++f) out[f] = FieldAt(s, f);
         return;
     }
     const size_t lines = LineCount(s);
     LinesAt(s, lines, out);
-    const char* data = m_blocks[s.block].bytes.get();
+    const char* data = m_index->blocks[s.block].bytes.get();
     for (size_t f = lines; f < kSlotFields; ++f) out[f] = std::string_view(data + s.notes, 0);
     out[static_cast<size_t>(RecordField::Notes)] = std::string_view(data + s.notes, s.notesEnd - s.notes);
 }
 
 RecordStore::Names RecordStore::NameFields(size_t i) const {
-    const Slot& s = m_slots[i];
+    const Slot& s = m_index->slots[i];
     if (s.kind == kOwn) {
         return {FieldAt(s, static_cast<size_t>(RecordField::FirstName)),
                 FieldAt(s, static_cast<size_t>(RecordField::LastName)),
@@ -126,12 +151,19 @@ RecordStore::Names RecordStore::NameFields(size_t i) const {
     return {lines[0], lines[2], lines[3]};
 }
 
+RecordStore::Span RecordStore::Extent(size_t i) const {
+    const Slot& s = m_index->slots[i];
+    const char* data = m_index->blocks[s.block].bytes.get();
+    if (s.kind == kOwn) return {data, data + m_index->ends[s.at][static_cast<size_t>(RecordField::Notes)], s.block};
+    return {data + s.at, data + s.notesEnd, s.block};
+}
+
 CharacterRecord RecordStore::Get(size_t i) const {
     std::string_view fields[kSlotFields];
     Fields(i, fields);
     CharacterRecord r;
     for (size_t f = 0; f < kRecordFieldCount; ++f) r.Field(static_cast<RecordField>(f)) = std::string(fields[f]);
-    r.SetNumber(m_slots[i].number);
+    r.SetNumber(m_index->slots[i].number);
     r.m_displayName = DisplayName(i);
     return r;
 }
@@ -140,9 +172,10 @@ RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::strin
     size_t total = display.size();
     for (size_t f = 0; f < kRecordFieldCount; ++f) total += record.Field(static_cast<RecordField>(f)).size();
     std::unique_ptr<char[]> bytes(new char[total ? total : 1]);
+    Index& index = Own();
     Slot s;
-    s.at = Reuse(m_ends, m_freeEnds);
-    Ends& ends = m_ends[s.at];
+    s.at = Reuse(index.ends, index.freeEnds);
+    Ends& ends = index.ends[s.at];
     uint32_t at = 0;
     auto put = [&](size_t f, std::string_view text) {
         if (!text.empty()) std::memcpy(bytes.get() + at, text.data(), text.size());
@@ -151,19 +184,21 @@ RecordStore::Slot RecordStore::MakeOwn(const CharacterRecord& record, std::strin
     };
     for (size_t f = 0; f < kRecordFieldCount; ++f) put(f, record.Field(static_cast<RecordField>(f)));
     put(kStoredDisplay, display);
-    s.block = Reuse(m_blocks, m_freeBlocks);
-    m_blocks[s.block].bytes = std::shared_ptr<const char[]>(std::move(bytes));
+    s.block = Reuse(index.blocks, index.freeBlocks);
+    index.blocks[s.block].bytes = std::shared_ptr<const char[]>(std::move(bytes));
     s.number = record.GetNumber();
     s.kind = kOwn;
     return s;
 }
 
 void RecordStore::Free(const Slot& slot) {
-    m_withId -= HasId(slot);
+    const bool hadId = HasId(slot);
+    Index& index = Own();
+    index.withId -= hadId;
     if (slot.kind != kOwn) return;
-    m_freeEnds.push_back(slot.at);
-    m_blocks[slot.block].bytes.reset();
-    m_freeBlocks.push_back(slot.block);
+    index.freeEnds.push_back(slot.at);
+    index.blocks[slot.block].bytes.reset();
+    index.freeBlocks.push_back(slot.block);
 }
 
 void RecordStore::Append(const CharacterRecord& record) {
@@ -176,36 +211,46 @@ void RecordStore::Replace(size_t i, const CharacterRecord& record) {
     const DisplayForm form = Display(i);
     std::string display;
     AppendDisplayName(i, form, display);
-    const Slot old = m_slots[i];
-    m_slots[i] = MakeOwn(record, display);
+    const Slot old = m_index->slots[i];
+    const Slot made = MakeOwn(record, display);
+    Own().slots[i] = made;
     Free(old);
-    m_withId += HasId(m_slots[i]);
+    Own().withId += HasId(made);
     if (form != DisplayForm::None) SetDisplay(i, DisplayForm::Stored);
 }
 
 void RecordStore::Erase(size_t i) {
-    Free(m_slots[i]);
-    m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(i));
+    const Slot slot = m_index->slots[i];
+    Free(slot);
+    std::vector<Slot>& slots = Own().slots;
+    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
     m_display.erase(m_display.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void RecordStore::Clear() {
-    m_slots.clear();
     m_display.clear();
-    m_blocks.clear();
-    m_freeBlocks.clear();
-    m_ends.clear();
-    m_freeEnds.clear();
-    m_withId = 0;
+    // A shared index is let go of, not copied to be emptied.
+    if (m_index.use_count() != 1) {
+        m_index = NoRecords();
+        return;
+    }
+    Index& index = Own();
+    index.slots.clear();
+    index.blocks.clear();
+    index.freeBlocks.clear();
+    index.ends.clear();
+    index.freeEnds.clear();
+    index.withId = 0;
 }
 
 void RecordStore::Reserve(size_t count) {
-    m_slots.reserve(count);
+    Own().slots.reserve(count);
     m_display.reserve(count);
 }
 
 uint32_t RecordStore::AddShared(std::shared_ptr<const char[]> bytes, std::shared_ptr<const uint64_t[]> lineFeeds) {
-    const uint32_t at = Reuse(m_blocks, m_freeBlocks);
-    m_blocks[at] = Block{std::move(bytes), std::move(lineFeeds)};
+    Index& index = Own();
+    const uint32_t at = Reuse(index.blocks, index.freeBlocks);
+    index.blocks[at] = Block{std::move(bytes), std::move(lineFeeds)};
     return at;
 }

@@ -5,8 +5,12 @@
 // and where its notes lie, and a line is found when it is asked for, from the
 // map of line feeds the reader made anyway. A record added or changed later
 // gets a block of its own, its fields side by side with their ends kept.
-// Blocks never change once filled, so copies of a store share them.
+// Blocks never change once filled, so copies of a store share them; a copy
+// shares the index of records too (32 bytes a record) until one of the two
+// changes, so that a search or a write on another thread takes its copy at
+// once, however large the roster.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -35,10 +39,19 @@ public:
     static constexpr size_t kSlotFields = kRecordFieldCount + 1;
     static constexpr size_t kStoredDisplay = kRecordFieldCount;
 
-    size_t size() const { return m_slots.size(); }
-    bool empty() const { return m_slots.empty(); }
+    RecordStore() = default;
+    RecordStore(const RecordStore&) = default;
+    RecordStore& operator=(const RecordStore&) = default;
+    // The store moved from is left empty, as a moved vector is.
+    RecordStore(RecordStore&& other) noexcept;
+    RecordStore& operator=(RecordStore&& other) noexcept;
 
-    std::string_view Field(size_t i, RecordField f) const { return FieldAt(m_slots[i], static_cast<size_t>(f)); }
+    size_t size() const { return m_index->slots.size(); }
+    bool empty() const { return m_index->slots.empty(); }
+
+    std::string_view Field(size_t i, RecordField f) const {
+        return FieldAt(m_index->slots[i], static_cast<size_t>(f));
+    }
     // Every field at once, in slot order (cheaper than one at a time).
     void Fields(size_t i, std::string_view (&out)[kSlotFields]) const;
     // The three names the list and search are made from, in one go.
@@ -46,8 +59,19 @@ public:
         std::string_view first, last, nick;
     };
     Names NameFields(size_t i) const;
-    int32_t Number(size_t i) const { return m_slots[i].number; }
-    void SetNumber(size_t i, int32_t number) { m_slots[i].number = number; }
+    // Where record i's fields lie, first name to notes, side by side (with
+    // their line ends between), in buffer `block`: records of one buffer
+    // that follow one another can be read as one stretch.
+    struct Span {
+        const char* begin;
+        const char* end;
+        uint32_t block;
+    };
+    Span Extent(size_t i) const;
+    int32_t Number(size_t i) const { return m_index->slots[i].number; }
+    void SetNumber(size_t i, int32_t number) {
+        if (m_index->slots[i].number != number) Own().slots[i].number = number;
+    }
     DisplayForm Display(size_t i) const { return static_cast<DisplayForm>(m_display[i]); }
     void SetDisplay(size_t i, DisplayForm form) { m_display[i] = static_cast<uint8_t>(form); }
     // Every record's display form at once.
@@ -65,7 +89,7 @@ public:
     void Clear();
     void Reserve(size_t count);
     // Some record has a character ID.
-    bool AnyIds() const { return m_withId > 0; }
+    bool AnyIds() const { return m_index->withId > 0; }
 
     // For the reader: records that lie in `bytes`, which it has filled and
     // unscrambled; `lineFeeds` has bit k of word k / 64 set where byte k is
@@ -95,7 +119,7 @@ private:
     static constexpr uint8_t kFar = 1u << 7;
     struct Slot {
         uint32_t block = 0;
-        uint32_t at = 0;  // loaded: the first line; own: the index of its ends in m_ends
+        uint32_t at = 0;  // loaded: the first line; own: the index of its ends in Index::ends
         uint32_t notes = 0;
         uint32_t notesEnd = 0;
         int32_t number = 0;
@@ -109,24 +133,49 @@ private:
     };
     // Where an own record's fields end; field f begins where f - 1 ends.
     using Ends = std::array<uint32_t, kSlotFields>;
+    // What copies of a store share until one of them changes.
+    struct Index {
+        std::vector<Slot> slots;
+        std::vector<Block> blocks;
+        std::vector<uint32_t> freeBlocks;  // emptied entries of blocks
+        std::vector<Ends> ends;
+        std::vector<uint32_t> freeEnds;
+        size_t withId = 0;  // records with an ID
+    };
+    // The index shared by empty stores, never changed: a store is made or
+    // moved from without taking memory.
+    static const std::shared_ptr<Index>& NoRecords();
+    // The index to change: this store's own, copied first where another
+    // store shares it.
+    Index& Own() {
+        if (m_index.use_count() == 1) {
+            // Another thread's copy may have just let go of it: what it read
+            // comes before what is written here.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return *m_index;
+        }
+        return CopyIndex();
+    }
+    Index& CopyIndex();
 
     std::string_view FieldAt(const Slot& s, size_t f) const;
     // The first `count` lines of a loaded record.
     void LinesAt(const Slot& s, size_t count, std::string_view* out) const;
     // Name line k of a loaded record that is not kFar.
     std::string_view NameLine(const Slot& s, size_t k) const {
-        const char* at = m_blocks[s.block].bytes.get() + s.at;
+        const char* at = m_index->blocks[s.block].bytes.get() + s.at;
         const uint32_t begin = k == 0 ? 0 : s.feeds[k - 1] + 1u;
         return std::string_view(at + begin, s.feeds[k] - ((s.crs >> k) & 1u) - begin);
     }
     // A new last slot, its display form none; `hasId`: the record it is
     // filled with has an ID.
     Slot& NewSlot(bool hasId) {
-        MakeRoom(m_slots);
+        Index& index = Own();
+        MakeRoom(index.slots);
         MakeRoom(m_display);
         m_display.push_back(0);
-        m_withId += hasId;
-        return m_slots.emplace_back();
+        index.withId += hasId;
+        return index.slots.emplace_back();
     }
     // The one-line fields a loaded record has: 13, or 14 with the ID.
     static size_t LineCount(const Slot& s) {
@@ -137,13 +186,10 @@ private:
     void Free(const Slot& slot);
     bool HasId(const Slot& slot) const { return !FieldAt(slot, static_cast<size_t>(RecordField::Id)).empty(); }
 
-    std::vector<Slot> m_slots;
-    std::vector<uint8_t> m_display;  // DisplayForm per record
-    std::vector<Block> m_blocks;
-    std::vector<uint32_t> m_freeBlocks;  // emptied entries of m_blocks
-    std::vector<Ends> m_ends;
-    std::vector<uint32_t> m_freeEnds;
-    size_t m_withId = 0;  // records with an ID
+    std::shared_ptr<Index> m_index = NoRecords();
+    // DisplayForm per record: the list sets it as it lists, so each store
+    // has its own.
+    std::vector<uint8_t> m_display;
 };
 
 inline void RecordStore::AppendLoaded(uint32_t block, const Loaded& record, int32_t number) {

@@ -89,9 +89,10 @@ public:
     // Read-only access without a copy, for code that walks every record
     // (export, dump, the story chooser).
     RecordList Records() const { return RecordList(m_records); }
-    // A copy of the records that shares their text, for a search on another
-    // thread; with ContentVersion(), which changes with every change of any
-    // field, it tells whether what it found still holds.
+    // A copy of the records that shares their text and index (it costs next
+    // to nothing), for a search on another thread; with ContentVersion(),
+    // which changes with every change of any field, it tells whether what it
+    // found still holds.
     RecordStore CopyRecords() const { return m_records; }
     uint64_t ContentVersion() const { return m_contentVersion; }
     void AppendRecord(const CharacterRecord& record);

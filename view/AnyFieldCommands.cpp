@@ -49,19 +49,16 @@ void CBRAXView::SearchAnyField() {
         if (m_fieldSearch) m_fieldSearch->Stop();
         return;
     }
-    // The records are copied once per change of the roster, not per key.
-    if (!m_searchRecords || m_searchRecordsVersion != roster().ContentVersion()) {
-        if (m_fieldSearch) m_fieldSearch->Stop();  // it may read the old copy
-        m_searchRecords = std::make_shared<const RecordStore>(roster().CopyRecords());
-        m_searchRecordsVersion = roster().ContentVersion();
-    }
     if (!m_fieldSearch) {
         m_fieldSearch = std::make_shared<FieldSearchWorker>(
             [this](uint64_t batchOf, std::vector<uint32_t> found, bool done) {
                 CallAfter([this, batchOf, found = std::move(found), done] { TakeAnyFieldBatch(batchOf, found, done); });
             });
     }
-    m_fieldSearch->Start(m_searchRecords, search.Pattern(), generation,
+    // The copy shares the roster's records: it costs next to nothing, and is
+    // let go of when the search ends, so that a later change of the roster
+    // need not copy their index.
+    m_fieldSearch->Start(std::make_shared<const RecordStore>(roster().CopyRecords()), search.Pattern(), generation,
                          among.empty() ? nullptr : std::make_shared<const std::vector<uint32_t>>(std::move(among)));
 }
 

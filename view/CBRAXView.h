@@ -350,11 +350,8 @@ private:
     std::vector<fieldsearch::Match> m_matches;  // in the fields of the character shown
     size_t m_match = 0;                          // the one selected
     bool m_noMentionNoted = false;               // the status bar says nothing was found
-    // The records a search on another thread reads, copied at the roster's
-    // content version; the worker (shared, so that its type may stay unknown
-    // here) stops before the view goes.
-    std::shared_ptr<const RecordStore> m_searchRecords;
-    uint64_t m_searchRecordsVersion = 0;
+    // The search on another thread (shared, so that its type may stay
+    // unknown here); it stops before the view goes.
     std::shared_ptr<FieldSearchWorker> m_fieldSearch;
 
     FieldHistory m_history[15];      // Undo and Redo of each field, then the search box

@@ -51,17 +51,20 @@ protected:
     // side by side) or as Add keeps them (a block each).
     RecordStore Store() {
         Roster roster;
+        Fill(roster);
+        return roster.CopyRecords();
+    }
+    void Fill(Roster& roster) {
         if (!GetParam()) {
             for (const CharacterRecord& r : Characters()) roster.AppendRecord(r);
-            return roster.CopyRecords();
+            return;
         }
-        for (const CharacterRecord& r : Characters()) roster.AppendRecord(r);
+        Roster written;
+        for (const CharacterRecord& r : Characters()) written.AppendRecord(r);
+        written.SetFilePath(m_dir.File("a.tvkr"));
+        EXPECT_EQ(written.Save(), SaveResult::Ok);
         roster.SetFilePath(m_dir.File("a.tvkr"));
-        EXPECT_EQ(roster.Save(), SaveResult::Ok);
-        Roster read;
-        read.SetFilePath(m_dir.File("a.tvkr"));
-        EXPECT_EQ(read.Load(), LoadResult::Ok);
-        return read.CopyRecords();
+        EXPECT_EQ(roster.Load(), LoadResult::Ok);
     }
     testutil::TempDir m_dir;
 };
@@ -87,10 +90,44 @@ TEST_P(FieldSearchTable, FindsTheCharactersThatMentionTheText) {
         {"white space only looks for nothing", "  ", {}},
         {"the ID is not searched", "ID-GLASS", {}},
         {"a phrase never runs from one field into the next", "Thorne n/a", {}},
+        {"nor from one character into the next", "the sea. Mira", {}},
         {"an apostrophe is a letter like any other", "won't", {2}},
     };
     const RecordStore store = Store();
     for (const Case& c : cases) EXPECT_EQ(Found(store, c.text), c.numbers) << c.what << ": \"" << c.text << '"';
+}
+
+// A search on another thread reads a copy of the records taken when it
+// began, which shares them with the roster: changes to either side after
+// that reach neither the other nor what the search finds.
+TEST_P(FieldSearchTable, ACopyKeepsTheRecordsAsTheyWereWhenTaken) {
+    Roster roster;
+    Fill(roster);
+    const RecordStore copy = roster.CopyRecords();
+    roster.DropRecord(0);
+    CharacterRecord mira = roster.GetRecord(0);
+    mira.SetNotes("A glass of water.");
+    roster.ReplaceRecord(mira, 0);
+    roster.AppendRecord(Rec(4, {"Ivo", "", "Lind", "n/a", "40", "", "", "", "Tides", "n/a", "Male", "", "Human"}, "glass"));
+
+    EXPECT_EQ(Found(copy, "glass"), (std::vector<int32_t>{1, 3}));
+    ASSERT_EQ(copy.size(), 4u);
+    EXPECT_EQ(copy.Field(1, RecordField::Notes), "Sings badly.\tWon't say why.");
+    EXPECT_EQ(Found(roster.Store(), "glass"), (std::vector<int32_t>{1, 2, 4}));
+
+    // Changed, emptied or moved from, a copy leaves the roster as it is.
+    RecordStore other = roster.CopyRecords();
+    other.Replace(1, mira);
+    other.Erase(0);
+    other.SetNumber(0, 7);
+    RecordStore moved = std::move(other);
+    EXPECT_TRUE(other.empty());
+    other.Append(mira);
+    EXPECT_EQ(Found(other, "water"), (std::vector<int32_t>{1}));
+    moved.Clear();
+    EXPECT_EQ(Found(roster.Store(), "glass"), (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(roster.Store().Number(1), 2);
+    EXPECT_EQ(roster.Store().Field(1, RecordField::FirstName), "Zo\xEB");
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAndAdded, FieldSearchTable, ::testing::Bool(),
