@@ -1,9 +1,10 @@
 // "Any Field" search against its floor, at 100,000 and 1,000,000 characters
 // of both shapes (read from a file, as the program holds them).
 //
-//   FieldSearch: the whole search as the form runs it, one scan of every
-//   record's fourteen fields for the text, then the list of what it found in
-//   the display form (marked, as the form lists it). Its floor, taken in turns with it: one pass of memmem
+//   FieldSearch: the whole search as the form runs it: the copy of the
+//   records its thread reads, one scan of every record's fourteen fields for
+//   the text, then the list of what it found in the display form (marked,
+//   as the form lists it). Its floor, taken in turns with it: one pass of memmem
 //   over the same fields' text, joined and lower-cased once beforehand (that
 //   folding is not timed), counting every occurrence. x_floor is the median
 //   of the pairs' ratios; the goal is at most 2.
@@ -82,15 +83,14 @@ void BM_FieldSearch(benchmark::State& state) {
     Fixture& f = Get(shape, static_cast<int>(state.range(1)));
     const std::string text = kTexts[state.range(2)];
     const std::string needle = cp1252::Lower(text);
-    // The search reads the roster's records in place, as the form's does
-    // (the thread that runs it on a large roster reads a copy that shares
-    // their text, made once per change of the roster, not per search).
-    const RecordStore records = f.roster.CopyRecords();
     std::vector<double> searches, floors, ratios;
     size_t found = 0, hits = 0;
     for (auto _ : state) {
         const auto search = [&] {
             const auto start = std::chrono::steady_clock::now();
+            // As on a large roster, where each search takes its own copy
+            // (which shares the roster's text and index).
+            const RecordStore records = f.roster.CopyRecords();
             const fieldsearch::Pattern pattern(text);
             std::vector<uint32_t> matched;
             fieldsearch::Scan(pattern, records, 0, records.size(), matched);
