@@ -1,6 +1,8 @@
 #include "SortedLines.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "CodePage.h"
@@ -94,51 +96,49 @@ int32_t SortedLines::Number(uint32_t line) const {
     return set.source ? set.source->Number(line) : set.lines[line].number;
 }
 
-void SortedLines::Rebuild(Set& set, const DisplayList& list) {
-    const size_t n = list.size();
-    set.place.clear();
-    set.source = nullptr;
-    set.lines.resize(n);
+void SortedLines::SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed) {
+    const size_t n = to - from;
+    part.lines.resize(n);
     // The texts of a list of everyone are kept for the sort only; any other
     // list's are kept, in a buffer made once, to size.
     size_t total = n * 16;
     if (!list.Complete()) {
         total = 0;
         std::string text;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = from; i < to; ++i) {
             text.clear();
             list.AppendText(i, text);
             total += text.size();
         }
     }
-    set.bytes.clear();
-    if (set.bytes.capacity() > total + total / 8) std::string().swap(set.bytes);
-    set.bytes.reserve(total);
-    std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
-    set.numbered = true;
+    part.bytes.clear();
+    if (part.bytes.capacity() > total + total / 8) std::string().swap(part.bytes);
+    part.bytes.reserve(total);
+    keyed.resize(n);
+    part.numbered = true;
     for (size_t i = 0; i < n; ++i) {
-        const size_t at = set.bytes.size();
-        list.AppendText(i, set.bytes);
-        set.lines[i] = {at, static_cast<uint32_t>(set.bytes.size() - at), list.Number(i)};
-        set.numbered = set.numbered && set.lines[i].number == static_cast<int64_t>(i) + 1;
-        keyed[i] = {KeyStart(std::string_view(set.bytes).substr(at)), static_cast<uint32_t>(i)};
+        const size_t at = part.bytes.size();
+        list.AppendText(from + i, part.bytes);
+        part.lines[i] = {at, static_cast<uint32_t>(part.bytes.size() - at), list.Number(from + i)};
+        part.numbered = part.numbered && part.lines[i].number == static_cast<int64_t>(from + i) + 1;
+        keyed[i] = {KeyStart(std::string_view(part.bytes).substr(at)), static_cast<uint32_t>(i)};
     }
     RadixSort(keyed);
-    set.order.resize(n);
-    for (size_t i = 0; i < n; ++i) set.order[i] = keyed[i].second;
+    part.order.resize(n);
+    for (size_t i = 0; i < n; ++i) part.order[i] = keyed[i].second;
     // Lines whose keys start alike are put in order by the next eight bytes
     // of their keys, and by their whole keys where those are alike too.
     std::string scratch[2];
-    const LineLess<Set> less{set, scratch};
-    std::vector<std::pair<uint64_t, uint32_t>> group;
+    const LineLess<Set> less{part, scratch};
+    Keyed group;
     for (size_t begin = 0; begin < n;) {
         size_t end = begin + 1;
         while (end < n && keyed[end].first == keyed[begin].first) ++end;
         if (end - begin > 1) {
             group.clear();
             for (size_t k = begin; k < end; ++k) {
-                const uint32_t line = set.order[k];
-                const std::string_view text(set.bytes.data() + set.lines[line].at, set.lines[line].size);
+                const uint32_t line = part.order[k];
+                const std::string_view text(part.bytes.data() + part.lines[line].at, part.lines[line].size);
                 size_t at = 0;
                 KeyBytes(text, at);
                 group.emplace_back(KeyBytes(text, at), line);
@@ -146,10 +146,70 @@ void SortedLines::Rebuild(Set& set, const DisplayList& list) {
             std::sort(group.begin(), group.end(), [&less](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first < b.first : less(a.second, b.second);
             });
-            for (size_t k = begin; k < end; ++k) set.order[k] = group[k - begin].second;
+            for (size_t k = begin; k < end; ++k) part.order[k] = group[k - begin].second;
         }
         begin = end;
     }
+}
+
+bool SortedLines::SortInHalves(Set& set, const DisplayList& list) {
+    const size_t n = list.size();
+    const size_t half = n / 2;
+    Set low, high;
+    Keyed lowKeys, highKeys;
+    std::exception_ptr failed;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            try {
+                SortPart(list, half, n, high, highKeys);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+    } catch (...) {
+        return false;  // no second thread: one sorts them all
+    }
+    try {
+        SortPart(list, 0, half, low, lowKeys);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed) std::rethrow_exception(failed);
+    // The two orders merged; lines with equal keys come in the list's order,
+    // the lower half's first.
+    const auto text = [](const Set& part, uint32_t line) {
+        return std::string_view(part.bytes.data() + part.lines[line].at, part.lines[line].size);
+    };
+    set.order.resize(n);
+    size_t i = 0, j = 0, k = 0;
+    while (i < half && j < n - half) {
+        const bool higher = lowKeys[i].first != highKeys[j].first
+                                ? highKeys[j].first < lowKeys[i].first
+                                : CompareKeys(text(low, low.order[i]), text(high, high.order[j])) > 0;
+        set.order[k++] = higher ? static_cast<uint32_t>(half + high.order[j++]) : low.order[i++];
+    }
+    while (i < half) set.order[k++] = low.order[i++];
+    while (j < n - half) set.order[k++] = static_cast<uint32_t>(half + high.order[j++]);
+    set.numbered = low.numbered && high.numbered;
+    return true;
+}
+
+void SortedLines::Rebuild(Set& set, const DisplayList& list) {
+    set.place.clear();
+    set.source = nullptr;
+    // A large list of everyone is sorted in two halves at once: the second
+    // core is idle while the program starts and waits for it.
+    if (list.Complete() && list.size() >= kHalvesFrom && SortInHalves(set, list)) {
+        set.source = &list;
+        std::vector<Stored>().swap(set.lines);
+        std::string().swap(set.bytes);
+        return;
+    }
+    Keyed keyed;
+    SortPart(list, 0, list.size(), set, keyed);
     // The texts of a list of everyone were copied for the sort only: the
     // list makes them when asked for.
     if (list.Complete()) {

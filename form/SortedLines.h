@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "DisplayList.h"
@@ -77,6 +78,14 @@ private:
         std::vector<uint32_t> place;  // the place of each line in order; made when a search needs it
     };
     static void Rebuild(Set& set, const DisplayList& list);
+    // Each line's first eight key bytes with its index, in sorted order.
+    using Keyed = std::vector<std::pair<uint64_t, uint32_t>>;
+    // Sorts entries [from, to) of `list` into `part`, indexed from `from`.
+    static void SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed);
+    // Rebuild of a list of everyone, half on another thread (false when
+    // there is none).
+    static bool SortInHalves(Set& set, const DisplayList& list);
+    static constexpr size_t kHalvesFrom = 1 << 16;
     // Moves only the lines that changed; false when the changes are not
     // known (or so many that sorting again is quicker).
     static bool Update(Set& set, const DisplayList& list);

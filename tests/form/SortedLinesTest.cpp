@@ -147,6 +147,24 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
     EXPECT_FALSE(order.ShowFound(r.FoundRecords().form, r.FoundRecords().version, *r.FoundRecords().bits));
 }
 
+// A list of everyone large enough to be sorted in two halves at once, with
+// many lines alike in their first key bytes or in whole: the order is that of
+// sorting it afresh, ties in the list's order across the halves too.
+TEST(SortedLines, LargeListOfEveryoneInTheOrderOfSortingItAfresh) {
+    std::mt19937 rng(5);
+    Roster r;
+    for (int i = 0; i < 70000; ++i) {
+        CharacterRecord c = Person(rng, i + 1);
+        if (i % 3 == 0) c.SetLastName("Anderson-" + std::to_string(rng() % 50));
+        r.AppendRecord(c);
+    }
+    SortedLines order;
+    for (auto build : {&Roster::BuildLastFirst, &Roster::BuildFirstLast, &Roster::BuildNickLast}) {
+        (r.*build)();
+        ASSERT_EQ(Shown(order, r.DisplayList()), SortedAfresh(r.DisplayList()));
+    }
+}
+
 TEST(SortedLines, KeysIgnoreCaseAndApostrophesAndShortKeysComeFirst) {
     EXPECT_EQ(SortedLines::CompareKeys("O'Neil", "oneil"), 0);
     EXPECT_LT(SortedLines::CompareKeys("Oneal", "O'Neil"), 0);
