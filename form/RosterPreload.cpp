@@ -64,7 +64,7 @@ private:
             auto read = std::make_unique<PreloadedRoster>();
             read->roster.SetFilePath(path);
             if (read->roster.Load() != LoadResult::Ok) return nullptr;
-            read->roster.BuildLastFirst();
+            read->roster.BuildLastFirstLeavingNames();
             const DisplayList& everyone = read->roster.DisplayList();
             std::thread names;
             try {

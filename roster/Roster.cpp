@@ -256,7 +256,7 @@ void Roster::EndList(size_t used, int32_t form) {
     m_shown = kShownBuilt;
 }
 
-void Roster::BuildAll(int32_t form) {
+void Roster::BuildAll(int32_t form, bool indexNames) {
     ::DisplayList& list = m_everyone[form];
     m_shown = form;
     m_foundPending = false;
@@ -296,7 +296,9 @@ void Roster::BuildAll(int32_t form) {
         list.Record(m_version, changed);
         return;
     }
-    // After a Load or a Delete. The entries are made when asked for.
+    // After a Load or a Delete: the names, for search. The entries are made
+    // when asked for.
+    if (indexNames) IndexNames();
     list.m_count = m_records.size();
     list.Restart(m_version);
 }

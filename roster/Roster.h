@@ -153,10 +153,13 @@ public:
         uint64_t version = 0;            // see DisplayList::Version
     };
     Found FoundRecords() const;
-    // Builds the index SearchByName looks in, unless it is built: else the
-    // first search builds it. Reads the records only, so that it may run on
-    // another thread while the list of everyone is sorted.
+    // Builds the index SearchByName looks in, unless it is built. Reads the
+    // records only, so that it may run on another thread while the list of
+    // everyone is sorted, after BuildLastFirstLeavingNames.
     void IndexNames();
+    // BuildLastFirst without IndexNames, which every build of a list of
+    // everyone does after a Load or a Delete.
+    void BuildLastFirstLeavingNames() { BuildAll(kSearchLastName, false); }
     // The number of entries of DisplayList(), without making them.
     size_t ListedCount() const { return m_foundPending ? m_foundCount : DisplayList().size(); }
     // Original stories, skipping "n/a" in any case, first spelling kept.
@@ -239,7 +242,7 @@ private:
     // build and brought up to date with the records that changed since: a
     // list of everyone is rebuilt only after a Delete or a Load. Searches and
     // filters write m_displayList, reusing its strings.
-    void BuildAll(int32_t form);
+    void BuildAll(int32_t form, bool indexNames = true);
     // Entry `used` of m_displayList for record `index`, whose display name it
     // becomes; counts it. EndList drops the entries beyond `used`.
     void AddEntry(size_t& used, size_t index, int32_t form);
