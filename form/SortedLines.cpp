@@ -32,8 +32,8 @@ uint64_t KeyStart(std::string_view text) {
 
 // Sorts by the first member, keeping the order of equal ones: sixteen bits
 // at a time, from the lowest.
-void RadixSort(std::vector<std::pair<uint64_t, uint32_t>>& items) {
-    std::vector<std::pair<uint64_t, uint32_t>> other(items.size());
+void RadixSort(std::vector<std::pair<uint64_t, uint32_t>>& items, std::vector<std::pair<uint64_t, uint32_t>>& other) {
+    other.resize(items.size());
     std::vector<uint32_t> count(1 << 16);
     for (int shift = 0; shift < 64; shift += 16) {
         std::fill(count.begin(), count.end(), 0);
@@ -96,12 +96,12 @@ int32_t SortedLines::Number(uint32_t line) const {
     return set.source ? set.source->Number(line) : set.lines[line].number;
 }
 
-void SortedLines::SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed) {
+void SortedLines::SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed, Keyed& spare) {
     const size_t n = to - from;
     part.lines.resize(n);
     // The texts of a list of everyone are kept for the sort only; any other
     // list's are kept, in a buffer made once, to size.
-    size_t total = n * 16;
+    size_t total = std::max(part.bytes.capacity(), n * 16);
     if (!list.Complete()) {
         total = 0;
         std::string text;
@@ -123,7 +123,7 @@ void SortedLines::SortPart(const DisplayList& list, size_t from, size_t to, Set&
         part.numbered = part.numbered && part.lines[i].number == static_cast<int64_t>(from + i) + 1;
         keyed[i] = {KeyStart(std::string_view(part.bytes).substr(at)), static_cast<uint32_t>(i)};
     }
-    RadixSort(keyed);
+    RadixSort(keyed, spare);
     part.order.resize(n);
     for (size_t i = 0; i < n; ++i) part.order[i] = keyed[i].second;
     // Lines whose keys start alike are put in order by the next eight bytes
@@ -156,13 +156,20 @@ bool SortedLines::SortInHalves(Set& set, const DisplayList& list) {
     const size_t n = list.size();
     const size_t half = n / 2;
     Set low, high;
-    Keyed lowKeys, highKeys;
+    Keyed lowKeys, highKeys, lowSpare, highSpare;
+    // The other thread's memory is made here: what a thread allocates stays
+    // with its own arena, which keeps it resident once freed.
+    high.lines.reserve(n - half);
+    high.bytes.reserve((n - half) * 32);
+    high.order.reserve(n - half);
+    highKeys.reserve(n - half);
+    highSpare.reserve(n - half);
     std::exception_ptr failed;
     std::thread other;
     try {
         other = std::thread([&] {
             try {
-                SortPart(list, half, n, high, highKeys);
+                SortPart(list, half, n, high, highKeys, highSpare);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -171,7 +178,7 @@ bool SortedLines::SortInHalves(Set& set, const DisplayList& list) {
         return false;  // no second thread: one sorts them all
     }
     try {
-        SortPart(list, 0, half, low, lowKeys);
+        SortPart(list, 0, half, low, lowKeys, lowSpare);
     } catch (...) {
         other.join();
         throw;
@@ -208,8 +215,8 @@ void SortedLines::Rebuild(Set& set, const DisplayList& list) {
         std::string().swap(set.bytes);
         return;
     }
-    Keyed keyed;
-    SortPart(list, 0, list.size(), set, keyed);
+    Keyed keyed, spare;
+    SortPart(list, 0, list.size(), set, keyed, spare);
     // The texts of a list of everyone were copied for the sort only: the
     // list makes them when asked for.
     if (list.Complete()) {

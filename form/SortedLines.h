@@ -80,8 +80,9 @@ private:
     static void Rebuild(Set& set, const DisplayList& list);
     // Each line's first eight key bytes with its index, in sorted order.
     using Keyed = std::vector<std::pair<uint64_t, uint32_t>>;
-    // Sorts entries [from, to) of `list` into `part`, indexed from `from`.
-    static void SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed);
+    // Sorts entries [from, to) of `list` into `part`, indexed from `from`;
+    // `spare` is room for the sort.
+    static void SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed, Keyed& spare);
     // Rebuild of a list of everyone, half on another thread (false when
     // there is none).
     static bool SortInHalves(Set& set, const DisplayList& list);
