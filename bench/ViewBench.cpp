@@ -150,9 +150,9 @@ wxString Cp1252Text(const std::string& bytes) {
     return text;
 }
 
-// Runs the event loop until `done` or a second has passed.
-bool RunUntil(const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::seconds(1);
+// Runs the event loop until `done` or `seconds` have passed.
+bool RunUntil(const std::function<bool()>& done, int seconds = 1) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (!done() && Clock::now() < end) {
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
         wxTheApp->ProcessPendingEvents();
@@ -228,6 +228,15 @@ public:
     void ResetSplit() {
         m_handlerSeconds = m_paintSeconds = m_worstHandler = m_worstPaint = 0;
         m_steps = m_waits = 0;
+    }
+
+    // Lets the write a step started in the background end, and the window
+    // take its outcome, as the event loop would between two commands.
+    bool SettleWrites() {
+        const FormModel* model = View().GetModel();
+        const bool ended = RunUntil([&] { return !model->WriteUnderWay(); }, 120);
+        wxTheApp->ProcessPendingEvents();
+        return ended;
     }
 
     void Click(int id) {
@@ -658,6 +667,7 @@ void WritingSteps(benchmark::State& state, Form& form, const std::function<void(
     // backup of the file, and the first step of its kind sets things up.
     prepare();
     form.Step([&] { form.Click(button); });
+    if (!form.SettleWrites()) state.SkipWithError("the write did not end");
     form.ResetSplit();
     Steps steps(state);
     SavesBeside saves(form);
@@ -668,6 +678,8 @@ void WritingSteps(benchmark::State& state, Form& form, const std::function<void(
         peak = std::max(peak, PeakOf([&] { seconds = form.Step([&] { form.Click(button); }); }));
         if (!steps.Add(seconds)) break;
         steps.EndIteration();
+        // The step wrote in the background; the save beside it waits for that.
+        if (!form.SettleWrites()) state.SkipWithError("the write did not end");
         saves.Time(state, seconds);
     }
     steps.Report(1);
