@@ -12,6 +12,9 @@ namespace {
 
 constexpr int32_t kLastFirst = 1;
 
+// How many lines ahead the sort of a list of everyone asks for names.
+constexpr size_t kNamesAhead = 16;
+
 // The next eight bytes of a text's key from text[at] on, the first in the
 // highest byte, so that keys compare as numbers as far as these bytes go;
 // `at` moves past them.
@@ -23,11 +26,6 @@ uint64_t KeyBytes(std::string_view text, size_t& at) {
         bytes |= static_cast<uint64_t>(cp1252::ToLower(static_cast<unsigned char>(text[at]))) << (56 - 8 * taken++);
     }
     return bytes;
-}
-
-uint64_t KeyStart(std::string_view text) {
-    size_t at = 0;
-    return KeyBytes(text, at);
 }
 
 // Sorts by the first member, keeping the order of equal ones: sixteen bits
@@ -81,6 +79,16 @@ struct LineLess {
     }
 };
 
+// The text of line `line` of a part being sorted (entry from + line of
+// `list`): from the part's texts when it keeps them, else made in `into`.
+template <class Set>
+std::string_view PartText(const DisplayList& list, const Set& part, size_t from, uint32_t line, std::string& into) {
+    if (!part.lines.empty()) return {part.bytes.data() + part.lines[line].at, part.lines[line].size};
+    into.clear();
+    list.AppendText(from + line, into);
+    return into;
+}
+
 }  // namespace
 
 std::string_view SortedLines::Text(uint32_t line) const {
@@ -96,55 +104,73 @@ int32_t SortedLines::Number(uint32_t line) const {
     return set.source ? set.source->Number(line) : set.lines[line].number;
 }
 
-void SortedLines::SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed, Keyed& spare) {
+void SortedLines::SortPart(const DisplayList& list, size_t from, size_t to, Set& part, PartKeys& keys) {
     const size_t n = to - from;
-    part.lines.resize(n);
-    // The texts of a list of everyone are kept for the sort only; any other
-    // list's are kept, in a buffer made once, to size.
-    size_t total = std::max(part.bytes.capacity(), n * 16);
-    if (!list.Complete()) {
-        total = 0;
+    // A list of everyone makes its texts when asked for: its sort keeps
+    // their keys only. Any other list's texts are kept, in a buffer made
+    // once, to size.
+    const bool keep = !list.Complete();
+    part.bytes.clear();
+    if (keep) {
+        size_t total = 0;
         std::string text;
         for (size_t i = from; i < to; ++i) {
             text.clear();
             list.AppendText(i, text);
             total += text.size();
         }
+        if (part.bytes.capacity() > total + total / 8) std::string().swap(part.bytes);
+        part.bytes.reserve(total);
+        part.lines.resize(n);
+    } else {
+        std::vector<Stored>().swap(part.lines);
+        std::string().swap(part.bytes);
     }
-    part.bytes.clear();
-    if (part.bytes.capacity() > total + total / 8) std::string().swap(part.bytes);
-    part.bytes.reserve(total);
+    Keyed& keyed = keys.keyed;
     keyed.resize(n);
+    keys.next.resize(n);
     part.numbered = true;
+    std::string made;
     for (size_t i = 0; i < n; ++i) {
-        const size_t at = part.bytes.size();
-        list.AppendText(from + i, part.bytes);
-        part.lines[i] = {at, static_cast<uint32_t>(part.bytes.size() - at), list.Number(from + i)};
-        part.numbered = part.numbered && part.lines[i].number == static_cast<int64_t>(from + i) + 1;
-        keyed[i] = {KeyStart(std::string_view(part.bytes).substr(at)), static_cast<uint32_t>(i)};
+        const int32_t number = list.Number(from + i);
+        std::string_view text;
+        if (keep) {
+            const size_t at = part.bytes.size();
+            list.AppendText(from + i, part.bytes);
+            part.lines[i] = {at, static_cast<uint32_t>(part.bytes.size() - at), number};
+            text = std::string_view(part.bytes).substr(at);
+        } else {
+            // The names of records far apart in a large file are far apart
+            // in memory: those a few lines on are asked for meanwhile.
+            if (i + kNamesAhead < n) list.Prefetch(from + i + kNamesAhead);
+            made.clear();
+            list.AppendText(from + i, made);
+            text = made;
+        }
+        part.numbered = part.numbered && number == static_cast<int64_t>(from + i) + 1;
+        size_t at = 0;
+        keyed[i] = {KeyBytes(text, at), static_cast<uint32_t>(i)};
+        keys.next[i] = KeyBytes(text, at);
     }
-    RadixSort(keyed, spare);
+    RadixSort(keyed, keys.spare);
     part.order.resize(n);
     for (size_t i = 0; i < n; ++i) part.order[i] = keyed[i].second;
     // Lines whose keys start alike are put in order by the next eight bytes
     // of their keys, and by their whole keys where those are alike too.
     std::string scratch[2];
-    const LineLess<Set> less{part, scratch};
+    const auto wholeLess = [&](uint32_t a, uint32_t b) {
+        const int c = CompareKeys(PartText(list, part, from, a, scratch[0]), PartText(list, part, from, b, scratch[1]));
+        return c < 0 || (c == 0 && a < b);
+    };
     Keyed group;
     for (size_t begin = 0; begin < n;) {
         size_t end = begin + 1;
         while (end < n && keyed[end].first == keyed[begin].first) ++end;
         if (end - begin > 1) {
             group.clear();
-            for (size_t k = begin; k < end; ++k) {
-                const uint32_t line = part.order[k];
-                const std::string_view text(part.bytes.data() + part.lines[line].at, part.lines[line].size);
-                size_t at = 0;
-                KeyBytes(text, at);
-                group.emplace_back(KeyBytes(text, at), line);
-            }
-            std::sort(group.begin(), group.end(), [&less](const auto& a, const auto& b) {
-                return a.first != b.first ? a.first < b.first : less(a.second, b.second);
+            for (size_t k = begin; k < end; ++k) group.emplace_back(keys.next[part.order[k]], part.order[k]);
+            std::sort(group.begin(), group.end(), [&wholeLess](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : wholeLess(a.second, b.second);
             });
             for (size_t k = begin; k < end; ++k) part.order[k] = group[k - begin].second;
         }
@@ -156,20 +182,19 @@ bool SortedLines::SortInHalves(Set& set, const DisplayList& list) {
     const size_t n = list.size();
     const size_t half = n / 2;
     Set low, high;
-    Keyed lowKeys, highKeys, lowSpare, highSpare;
+    PartKeys lowKeys, highKeys;
     // The other thread's memory is made here: what a thread allocates stays
     // with its own arena, which keeps it resident once freed.
-    high.lines.reserve(n - half);
-    high.bytes.reserve((n - half) * 32);
     high.order.reserve(n - half);
-    highKeys.reserve(n - half);
-    highSpare.reserve(n - half);
+    highKeys.keyed.reserve(n - half);
+    highKeys.spare.reserve(n - half);
+    highKeys.next.reserve(n - half);
     std::exception_ptr failed;
     std::thread other;
     try {
         other = std::thread([&] {
             try {
-                SortPart(list, half, n, high, highKeys, highSpare);
+                SortPart(list, half, n, high, highKeys);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -178,7 +203,7 @@ bool SortedLines::SortInHalves(Set& set, const DisplayList& list) {
         return false;  // no second thread: one sorts them all
     }
     try {
-        SortPart(list, 0, half, low, lowKeys, lowSpare);
+        SortPart(list, 0, half, low, lowKeys);
     } catch (...) {
         other.join();
         throw;
@@ -187,16 +212,17 @@ bool SortedLines::SortInHalves(Set& set, const DisplayList& list) {
     if (failed) std::rethrow_exception(failed);
     // The two orders merged; lines with equal keys come in the list's order,
     // the lower half's first.
-    const auto text = [](const Set& part, uint32_t line) {
-        return std::string_view(part.bytes.data() + part.lines[line].at, part.lines[line].size);
+    std::string scratch[2];
+    const auto higher = [&](size_t i, size_t j) {
+        const uint32_t a = low.order[i], b = high.order[j];
+        if (lowKeys.keyed[i].first != highKeys.keyed[j].first) return highKeys.keyed[j].first < lowKeys.keyed[i].first;
+        if (lowKeys.next[a] != highKeys.next[b]) return highKeys.next[b] < lowKeys.next[a];
+        return CompareKeys(PartText(list, low, 0, a, scratch[0]), PartText(list, high, half, b, scratch[1])) > 0;
     };
     set.order.resize(n);
     size_t i = 0, j = 0, k = 0;
     while (i < half && j < n - half) {
-        const bool higher = lowKeys[i].first != highKeys[j].first
-                                ? highKeys[j].first < lowKeys[i].first
-                                : CompareKeys(text(low, low.order[i]), text(high, high.order[j])) > 0;
-        set.order[k++] = higher ? static_cast<uint32_t>(half + high.order[j++]) : low.order[i++];
+        set.order[k++] = higher(i, j) ? static_cast<uint32_t>(half + high.order[j++]) : low.order[i++];
     }
     while (i < half) set.order[k++] = low.order[i++];
     while (j < n - half) set.order[k++] = static_cast<uint32_t>(half + high.order[j++]);
@@ -215,8 +241,8 @@ void SortedLines::Rebuild(Set& set, const DisplayList& list) {
         std::string().swap(set.bytes);
         return;
     }
-    Keyed keyed, spare;
-    SortPart(list, 0, list.size(), set, keyed, spare);
+    PartKeys keys;
+    SortPart(list, 0, list.size(), set, keys);
     // The texts of a list of everyone were copied for the sort only: the
     // list makes them when asked for.
     if (list.Complete()) {

@@ -80,9 +80,17 @@ private:
     static void Rebuild(Set& set, const DisplayList& list);
     // Each line's first eight key bytes with its index, in sorted order.
     using Keyed = std::vector<std::pair<uint64_t, uint32_t>>;
-    // Sorts entries [from, to) of `list` into `part`, indexed from `from`;
-    // `spare` is room for the sort.
-    static void SortPart(const DisplayList& list, size_t from, size_t to, Set& part, Keyed& keyed, Keyed& spare);
+    // What a part's sort leaves for merging: its lines' first eight key
+    // bytes in sorted order, and the next eight of each line by its index.
+    struct PartKeys {
+        Keyed keyed;
+        Keyed spare;  // room for the sort
+        std::vector<uint64_t> next;
+    };
+    // Sorts entries [from, to) of `list` into `part`, indexed from `from`. A
+    // list of everyone's texts are not kept: lines whose first sixteen key
+    // bytes are alike are told apart by making their texts again.
+    static void SortPart(const DisplayList& list, size_t from, size_t to, Set& part, PartKeys& keys);
     // Rebuild of a list of everyone, half on another thread (false when
     // there is none).
     static bool SortInHalves(Set& set, const DisplayList& list);

@@ -47,6 +47,10 @@ public:
     // A copy of entry i; AppendText and Number give it without one.
     DisplayEntry operator[](size_t i) const;
     void AppendText(size_t i, std::string& out) const;
+    // Asks for what AppendText(i) reads, ahead of a pass over many entries.
+    void Prefetch(size_t i) const {
+        if (m_complete && m_records && i < m_records->size()) m_records->PrefetchNames(i);
+    }
     int32_t Number(size_t i) const;
     std::vector<DisplayEntry> Entries() const;
     operator std::vector<DisplayEntry>() const { return Entries(); }

@@ -51,7 +51,11 @@ void NameIndex::Rebuild(const RecordStore& records) {
     const size_t n = records.size();
     m_leads.resize(n);
     m_skips.resize(n);
-    for (size_t i = 0; i < n; ++i) Put(records, i, m_leads[i], m_skips[i]);
+    for (size_t i = 0; i < n; ++i) {
+        // The names of a large file's records lie far apart in memory.
+        if (i + 16 < n) records.PrefetchNames(i + 16);
+        Put(records, i, m_leads[i], m_skips[i]);
+    }
     m_valid = true;
 }
 

@@ -79,6 +79,15 @@ public:
     // The display name as CharacterRecord::GetDisplayName gives it.
     std::string DisplayName(size_t i) const;
     void AppendDisplayName(size_t i, DisplayForm form, std::string& out) const;
+    // Asks for the bytes of record i's names ahead of their use, in a pass
+    // over the names of many records that lie far apart.
+    void PrefetchNames(size_t i) const {
+        const Slot& s = m_index->slots[i];
+        if (s.kind == kOwn) return;
+        const char* at = m_index->blocks[s.block].bytes.get() + s.at;
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 63);
+    }
 
     CharacterRecord Get(size_t i) const;
     // A copy of `record`, display name included.

@@ -148,14 +148,16 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
 }
 
 // A list of everyone large enough to be sorted in two halves at once, with
-// many lines alike in their first key bytes or in whole: the order is that of
-// sorting it afresh, ties in the list's order across the halves too.
+// many lines alike in their first key bytes (past the sixteenth too) or in
+// whole: the order is that of sorting it afresh, ties in the list's order
+// across the halves too.
 TEST(SortedLines, LargeListOfEveryoneInTheOrderOfSortingItAfresh) {
     std::mt19937 rng(5);
     Roster r;
     for (int i = 0; i < 70000; ++i) {
         CharacterRecord c = Person(rng, i + 1);
         if (i % 3 == 0) c.SetLastName("Anderson-" + std::to_string(rng() % 50));
+        if (i % 3 == 1) c.SetLastName(rng() % 2 ? "Featherstonehaugh" : "Feather'stonehaugh");
         r.AppendRecord(c);
     }
     SortedLines order;
