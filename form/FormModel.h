@@ -55,6 +55,9 @@ public:
     bool HasFile() const { return m_hasFile; }
     bool IsReadOnly() const { return m_readOnly; }
     bool IsMasterFile() const { return m_masterFile; }
+    // The roster holds the community's marker character, which makes its
+    // file the master file.
+    static bool HoldsMarkerCharacter(const Roster& roster);
     bool SaveArmed() const { return m_saveArmed; }
     int32_t SelectedId() const { return m_selectedId; }
     void SelectId(int32_t id) { m_selectedId = id; }
@@ -273,6 +276,9 @@ private:
     WriteOutcome ResolveChangedOnDisk(FormUi& ui);
     WriteOutcome Reload(FormUi& ui);
     void ApplyMasterRules(const std::string& name);
+    // What the read-ahead found of the marker character in the roster just
+    // read (-1: not looked for, so ApplyMasterRules looks).
+    int m_preloadedMarker = -1;
     void FollowEditAfterReload();
 
     std::string m_title;

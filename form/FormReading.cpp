@@ -43,6 +43,7 @@ bool FormModel::ReadRoster(const std::string* path, FormUi& ui, FormUi::ReloadLo
     r.AdoptLoaded(std::move(read));
     if (!path) r.m_accessCode = accessCode;
     m_preloadedOrder = ahead ? std::make_unique<SortedLines>(std::move(ahead->order)) : nullptr;
+    m_preloadedMarker = ahead ? ahead->holdsMarker : -1;
     // The next write keeps the lock the file has, with its own password.
     r.m_savePassword = r.m_loadedPassword;
     return true;
@@ -83,15 +84,24 @@ void FormModel::ApplyMasterRules(const std::string& name) {
     const bool masterName = Roster::IsMasterPath(name);
     m_masterFile = masterName;
     if (masterName) m_roster.m_locked = true;
-    for (const RecordRef record : m_roster.Records()) {
+    // A large roster read ahead was looked through on the read's thread.
+    const bool marked = m_preloadedMarker >= 0 ? m_preloadedMarker == 1 : HoldsMarkerCharacter(m_roster);
+    m_preloadedMarker = -1;
+    if (marked) {
+        m_masterFile = true;
+        m_roster.m_locked = true;
+    }
+}
+
+bool FormModel::HoldsMarkerCharacter(const Roster& roster) {
+    for (const RecordRef record : roster.Records()) {
         if (FullNameIs(record.Field(RecordField::FirstName), record.Field(RecordField::MiddleName),
                        record.Field(RecordField::LastName), kMarkerName) &&
             record.Field(RecordField::OriginalStory) == kMarkerStory) {
-            m_masterFile = true;
-            m_roster.m_locked = true;
-            break;
+            return true;
         }
     }
+    return false;
 }
 
 // The window claims the file it opens. A file that another window has open is

@@ -1,5 +1,7 @@
 #include "RosterPreload.h"
 
+#include "form/FormModel.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,9 +76,11 @@ private:
                     } catch (...) {
                         // Out of memory: the first search builds it.
                     }
+                    read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster);
                 });
             } catch (...) {
                 // No second thread: the first search builds the index.
+                read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster);
             }
             std::vector<uint32_t> rows;
             try {

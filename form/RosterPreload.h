@@ -12,6 +12,7 @@
 struct PreloadedRoster {
     Roster roster;      // read, with its list of everyone (last name first)
     SortedLines order;  // that list in the character list's order
+    bool holdsMarker = false;  // FormModel::HoldsMarkerCharacter of the roster
 };
 
 namespace preload {

@@ -24,6 +24,7 @@
 #include "TestUtil.h"
 #include "form/FormModel.h"
 #include "form/FormUi.h"
+#include "form/RosterPreload.h"
 
 using testutil::ReadFile;
 using testutil::Rec;
@@ -137,6 +138,26 @@ protected:
     TempDir m_dir;
     std::filesystem::path m_oldCwd;
 };
+
+// The marker character makes its file the master file, whether the window
+// reads the file itself or takes what was read while the program started.
+TEST_F(FormModelTest, MarkerCharacterMakesTheMasterFileReadAheadOrNot) {
+    const CharacterRecord marker = Rec(0, {"Orlan", "Wyeth", "Tarrow", "", "", "", "", "", "Memories"});
+    const CharacterRecord lookalike = Rec(0, {"Orlan Wyeth", "", "Tarrow", "", "", "", "", "", "Memories"});
+    WriteFile(File("marked.tvkr"), Bytes({Char("Ann"), marker}));
+    WriteFile(File("plain.tvkr"), Bytes({Char("Ann"), lookalike}));
+    const auto model = NewModel();
+    ScriptedUi ui;
+    for (const bool ahead : {false, true}) {
+        for (const auto& [name, master] : {std::pair{"marked.tvkr", true}, std::pair{"plain.tvkr", false}}) {
+            if (ahead) preload::Start(File(name));
+            ASSERT_EQ(model->Open(File(name), ui), FormModel::OpenOutcome::Opened) << name;
+            EXPECT_EQ(model->TakePreloadedOrder() != nullptr, ahead) << name << ": what was read ahead is used";
+            EXPECT_EQ(model->IsMasterFile(), master) << name << (ahead ? " read ahead" : "");
+            EXPECT_EQ(model->GetRoster().m_locked, master) << name << (ahead ? " read ahead" : "");
+        }
+    }
+}
 
 TEST_F(FormModelTest, OpenClaimsTheFileAndShowsItsState) {
     WriteFile(File("three.tvkr"), Bytes({Char("Ann"), Char("Bo"), Char("Cy")}));
