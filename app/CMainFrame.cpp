@@ -228,6 +228,33 @@ void CMainFrame::ResetMenuBar() {
     RefreshRecentFiles();
 }
 
+namespace {
+
+// The status bar wx draws itself (all but Windows') paints a field the moment
+// its text changes, so a command that says "Writing …" waited for that paint
+// and the window was then drawn a second time. Here the field is drawn with
+// the rest of the window; a caller about to hold the window updates it itself.
+class StatusBar : public wxStatusBar {
+public:
+    using wxStatusBar::wxStatusBar;
+
+protected:
+#ifndef __WXMSW__
+    void DoUpdateStatusText(int number) override {
+        wxRect field;
+        if (GetFieldRect(number, field)) RefreshRect(field);
+    }
+#endif
+};
+
+}  // namespace
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+    auto* bar = new StatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 void CMainFrame::CreateStatusBarPanes() {
     m_statusBar = CreateStatusBar(kPaneCount);
     int widths[kPaneCount] = {-1};

@@ -46,6 +46,8 @@ public:
 protected:
     // Menu commands reach the form's event table first.
     bool TryBefore(wxEvent& event) override;
+    // A status bar whose text is drawn with the rest of the window.
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
 private:
     void CreateMenuAndAccelerators();
