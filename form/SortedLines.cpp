@@ -364,15 +364,26 @@ bool SortedLines::ShowFound(int32_t form, uint64_t version, const std::vector<ui
     Set& set = m_everyone[form];
     const size_t n = set.order.size();
     if (!set.valid || set.version != version || found.size() != (n + 63) / 64) return false;
-    if (set.place.size() != n) {
+    size_t count = 0;
+    for (uint64_t bits : found) count += static_cast<size_t>(__builtin_popcountll(bits));
+    // After a change the places of every line are made again, a pass over
+    // the whole order; a few lines found (the character just saved) are
+    // looked up in the order instead.
+    const bool lookUp = set.place.size() != n && count * 64 < n;
+    if (!lookUp && set.place.size() != n) {
         set.place.resize(n);
         for (uint32_t p = 0; p < n; ++p) set.place[set.order[p]] = p;
     }
+    std::string scratch[2];
+    const LineLess<Set> less{set, scratch};
     // In a list of everyone, line i is record i.
     m_marked.assign(found.size(), 0);
     for (size_t w = 0; w < found.size(); ++w) {
         for (uint64_t bits = found[w]; bits; bits &= bits - 1) {
-            const uint32_t place = set.place[64 * w + static_cast<size_t>(__builtin_ctzll(bits))];
+            const uint32_t line = static_cast<uint32_t>(64 * w + static_cast<size_t>(__builtin_ctzll(bits)));
+            const size_t place = lookUp ? static_cast<size_t>(std::lower_bound(set.order.begin(), set.order.end(), line, less) -
+                                                              set.order.begin())
+                                        : set.place[line];
             m_marked[place / 64] |= uint64_t{1} << (place % 64);
         }
     }
@@ -405,8 +416,16 @@ uint32_t SortedLines::FoundLine(size_t row) const {
 
 int64_t SortedLines::FoundRow(uint32_t line) const {
     const Set& set = Shown();
-    if (!m_showsFound || line >= set.place.size()) return -1;
-    const uint32_t place = set.place[line];
+    if (!m_showsFound || line >= set.order.size()) return -1;
+    size_t place = 0;
+    if (set.place.size() == set.order.size()) {
+        place = set.place[line];
+    } else {  // ShowFound looked its few lines up
+        std::string scratch[2];
+        place = static_cast<size_t>(std::lower_bound(set.order.begin(), set.order.end(), line, LineLess<Set>{set, scratch}) -
+                                    set.order.begin());
+        if (place == set.order.size() || set.order[place] != line) return -1;
+    }
     const size_t word = place / 64;
     const uint64_t below = (uint64_t{1} << (place % 64)) - 1;
     if (!(m_marked[word] >> (place % 64) & 1)) return -1;

@@ -108,17 +108,9 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
     for (int i = 0; i < 1500; ++i) r.AppendRecord(Person(rng, i + 1));
     SortedLines order;
     const char* const keys[] = {"a", "an", "AnnAnn", "bo", "\xc9", "n/", "ann-m", "b o,", "a'"};
-    for (int step = 0; step < 40; ++step) {
-        if (step % 4 == 3) r.ReplaceRecord(Person(rng, static_cast<int32_t>(rng() % 1500 + 1)), rng() % 1500);
-        const int32_t mode = static_cast<int32_t>(rng() % 3);
-        r.m_displayMode = mode;
-        if (mode == kSearchFirstName) r.BuildFirstLast();
-        if (mode == kSearchLastName) r.BuildLastFirst();
-        if (mode == kSearchNickName) r.BuildNickLast();
-        std::vector<uint32_t> everyone;
-        order.Show(r.DisplayList(), everyone);  // the view shows everyone first
-
-        const std::string key = keys[rng() % std::size(keys)];
+    // The search's rows against its own list sorted afresh, each row found
+    // back from its line, and a line not found has no row.
+    const auto ShowsAsSortedAfresh = [&](const std::string& key, int step) {
         r.SearchByName(key);
         const Roster::Found found = r.FoundRecords();
         ASSERT_NE(found.bits, nullptr) << key;
@@ -139,7 +131,35 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
             const uint32_t other = static_cast<uint32_t>(std::find(shown.begin(), shown.end(), false) - shown.begin());
             EXPECT_EQ(order.FoundRow(other), -1);
         }
+    };
+    for (int step = 0; step < 40; ++step) {
+        if (step % 4 == 3) r.ReplaceRecord(Person(rng, static_cast<int32_t>(rng() % 1500 + 1)), rng() % 1500);
+        const int32_t mode = static_cast<int32_t>(rng() % 3);
+        r.m_displayMode = mode;
+        if (mode == kSearchFirstName) r.BuildFirstLast();
+        if (mode == kSearchLastName) r.BuildLastFirst();
+        if (mode == kSearchNickName) r.BuildNickLast();
+        std::vector<uint32_t> everyone;
+        order.Show(r.DisplayList(), everyone);  // the view shows everyone first
+
+        const std::string key = keys[rng() % std::size(keys)];
+        ShowsAsSortedAfresh(key, step);
     }
+    // A few found right after a change (as when a character is saved and
+    // the list shows it): found in the order without the place of every line.
+    r.m_displayMode = kSearchLastName;
+    for (uint32_t i = 0; i < 3; ++i) {
+        CharacterRecord c = Person(rng, static_cast<int32_t>(100 * i + 1));
+        c.SetLastName("Zed");
+        c.SetFirstName(std::string(1, static_cast<char>('c' - i)));
+        r.ReplaceRecord(c, 100 * i);
+    }
+    r.BuildLastFirst();
+    std::vector<uint32_t> everyone;
+    order.Show(r.DisplayList(), everyone);
+    ShowsAsSortedAfresh("zed", -1);
+    ASSERT_EQ(order.FoundCount(), 3u);
+
     // An order of everyone that is not the roster's now is not used.
     r.SearchByName("a");
     r.ReplaceRecord(Person(rng, 1), 0);
