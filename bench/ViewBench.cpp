@@ -843,7 +843,9 @@ BENCHMARK(BM_FixedWork)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_FormSave)->Apply(Shapes);
 BENCHMARK(BM_Open)->Apply(ShapesManual);
 BENCHMARK(BM_Add)->Apply(ShapesManual);
+BENCHMARK(BM_Add)->Apply(Million);
 BENCHMARK(BM_Edit)->Apply(ShapesManual);
+BENCHMARK(BM_Edit)->Apply(Million);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
