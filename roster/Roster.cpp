@@ -351,20 +351,7 @@ void Roster::SearchByName(const std::string& text) {
     if (m_names.Covers(m_records.size())) {
         m_foundCount = m_names.Find(m_records, key, m_foundBits);
         if (m_foundCount == 0) return BuildLastFirst();
-        // The entries wait until someone asks for them (SettleFound); until
-        // then no entry of the list before is reused (see ListRecords).
-        const DisplayForm display = DisplayFormOf(form);
-        for (size_t w = 0; w < m_foundBits.size(); ++w) {
-            for (uint64_t bits = m_foundBits[w]; bits; bits &= bits - 1) {
-                m_records.SetDisplay(64 * w + static_cast<size_t>(__builtin_ctzll(bits)), display);
-            }
-        }
-        m_foundForm = form;
-        m_foundPending = true;
-        m_displayList.m_form = -1;
-        m_displayList.m_version = m_version;
-        m_shown = kShownBuilt;
-        return;
+        return ListFound(form);
     } else {
         // Names too large for the index.
         for (size_t i = 0; i < m_records.size(); ++i) {
@@ -392,10 +379,15 @@ void Roster::ListRecords(const std::vector<uint32_t>& records, size_t kept) {
 
 void Roster::ListMarked(const std::vector<uint64_t>& marked, size_t count) {
     if (count == 0 || marked.size() != (m_records.size() + 63) / 64) return ListRecords({}, 0);
-    const int32_t form = FormForMode(m_displayMode);
-    const DisplayForm display = DisplayFormOf(form);
     m_foundBits = marked;
     m_foundCount = count;
+    ListFound(FormForMode(m_displayMode));
+}
+
+void Roster::ListFound(int32_t form) {
+    // The entries wait until someone asks for them (SettleFound); until
+    // then no entry of the list before is reused (see ListRecords).
+    const DisplayForm display = DisplayFormOf(form);
     for (size_t w = 0; w < m_foundBits.size(); ++w) {
         for (uint64_t bits = m_foundBits[w]; bits; bits &= bits - 1) {
             m_records.SetDisplay(64 * w + static_cast<size_t>(__builtin_ctzll(bits)), display);

@@ -255,6 +255,9 @@ private:
     void RecordChanged(size_t index);
     void AllChanged();
 
+    // Lists the m_foundCount records marked in m_foundBits in name form
+    // `form`, their entries made only when asked for (see FoundRecords).
+    void ListFound(int32_t form);
     // Makes the entries of a name search (see FoundRecords); called before
     // anything changes the records they are made from.
     void SettleFound() const;
