@@ -31,6 +31,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -391,4 +392,22 @@ protected:
 private:
     std::vector<wxString>* m_lines = nullptr;
     int* m_selected = nullptr;
+};
+
+// The save dialog answered with a file type (its index in the dialog's
+// list) and a name, as a user picks them: the type first, then the name.
+class ExpectSaveAs : public wxExpectModalBase<wxFileDialog> {
+public:
+    ExpectSaveAs(int filter, const wxString& path) : m_filter(filter), m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        dialog->SetFilterIndex(m_filter);
+        dialog->SetPath(m_path);
+        return wxID_OK;
+    }
+
+private:
+    int m_filter;
+    wxString m_path;
 };

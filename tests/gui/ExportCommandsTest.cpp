@@ -39,24 +39,6 @@ std::vector<wxString> FilesIn(const wxString& folder) {
     return names;
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const wxString& name, const wxString& value) : m_name(name), m_had(wxGetEnv(name, &m_old)) {
-        wxSetEnv(name, value);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            wxSetEnv(m_name, m_old);
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name, m_old;
-    bool m_had;
-};
-
 class ExportTest : public ViewTest {
 protected:
     // Export... with the options dialog answered by `options`, the save

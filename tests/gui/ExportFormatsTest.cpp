@@ -17,24 +17,6 @@ using namespace viewtest;
 
 namespace {
 
-// The save dialog answered with a file type (its index in the dialog's
-// list) and a name, as a user picks them: the type first, then the name.
-class ExpectSaveAs : public wxExpectModalBase<wxFileDialog> {
-public:
-    ExpectSaveAs(int filter, const wxString& path) : m_filter(filter), m_path(path) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override {
-        dialog->SetFilterIndex(m_filter);
-        dialog->SetPath(m_path);
-        return wxID_OK;
-    }
-
-private:
-    int m_filter;
-    wxString m_path;
-};
-
 enum Filter { kText, kCsv, kMarkdown, kHtml, kAllFiles };
 
 const std::vector<Ch> kFour = {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/string.h>
+#include <wx/utils.h>
 #include <wx/testing.h>
 
 #include "app/CBRAXDoc.h"
@@ -17,6 +18,21 @@
 
 // Readable wxString values in failure messages.
 inline void PrintTo(const wxString& s, std::ostream* os) { *os << '"' << s.utf8_str() << '"'; }
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const wxString& name, const wxString& value) : m_name(name), m_had(wxGetEnv(name, &m_old)) {
+        wxSetEnv(name, value);
+    }
+    ~ScopedEnv() { m_had ? wxSetEnv(m_name, m_old) : wxUnsetEnv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    wxString m_name, m_old;
+    bool m_had;
+};
 
 
 // ---------------------------------------------------------------------------

@@ -51,34 +51,6 @@ private:
     bool m_active = false;
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const wxString& name, const wxString& value) : m_name(name), m_had(wxGetEnv(name, &m_old)) {
-        wxSetEnv(name, value);
-    }
-    ~ScopedEnv() { m_had ? wxSetEnv(m_name, m_old) : wxUnsetEnv(m_name); }
-
-private:
-    wxString m_name, m_old;
-    bool m_had;
-};
-
-class ExpectSaveAs : public wxExpectModalBase<wxFileDialog> {
-public:
-    ExpectSaveAs(int filter, const wxString& path) : m_filter(filter), m_path(path) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override {
-        dialog->SetFilterIndex(m_filter);
-        dialog->SetPath(m_path);
-        return wxID_OK;
-    }
-
-private:
-    int m_filter;
-    wxString m_path;
-};
-
 const std::vector<Ch> kTwo = {
     {"Ann", "", "Lee", "n/a", "30", "", "", "", "Dragon Tale", "", "", "", "", "quiet"},
     {"Bo", "", "Smith", "", "41", "", "green", "", "Sea Song", "", "", "", "", "a & b <c>"},
