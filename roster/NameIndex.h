@@ -1,9 +1,11 @@
 #pragma once
 // What search as you type looks at first: the lower-cased first two letters
-// of each of the four name joins a search tries, in eight bytes per record. A
-// keystroke looks at those bytes alone for nearly every character, and at the
-// names in the records only for the rest. The names themselves are not
-// copied: the record store holds them already.
+// of each of the four name joins a search tries, in eight bytes per record,
+// and the next two of each in eight more. A keystroke looks at the first
+// eight for every character, at the next eight only where those match, and
+// at the names in the records only for a key longer than four letters that
+// matched both. The names themselves are not copied: the record store holds
+// them already.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +32,7 @@ public:
     size_t Find(const RecordStore& records, std::string_view key, std::vector<uint64_t>& found) const;
 
 private:
-    static void Put(const RecordStore& records, size_t index, uint64_t& leads, uint8_t& skips);
+    static void Put(const RecordStore& records, size_t index, uint64_t& leads, uint64_t& more, uint8_t& skips);
     // Calls `found(i)` for every record i whose names start with `key`, in
     // roster order.
     template <class Found>
@@ -38,5 +40,6 @@ private:
 
     bool m_valid = false;
     std::vector<uint64_t> m_leads;  // per record: the first two bytes of each join
+    std::vector<uint64_t> m_more;   // per record: the third and fourth of each
     std::vector<uint8_t> m_skips;   // per record: which nick joins are "n/a"
 };

@@ -279,7 +279,10 @@ TEST(RosterStore, SearchFindsWhatAPlainSearchFinds) {
         r.AppendRecord(Rec(i + 1, {names[rng() % std::size(names)], "", names[rng() % std::size(names)],
                                    names[rng() % std::size(names)]}));
     }
-    const std::string keys[] = {"a", "an", "AnnA", "n/", "n/a", "na", "o'", "\xe9", "\xc9M", "annn/a", "z", "q", "n,/a"};
+    // Keys of one to six letters: the index compares up to four itself.
+    const std::string keys[] = {"a",   "an",  "AnnA", "n/",    "n/a", "na", "o'",   "\xe9",  "\xc9M", "annn/a",
+                                "z",   "q",   "n,/a", "ann",   "ana", "aa", "annan", "o'n",  "o'ne",  "O'Neia",
+                                "\xe9mi", "n/an", "zo\xeb", "zo\xeb" "a", "aan"};
     for (const std::string& key : keys) {
         r.SearchByName(key);
         std::vector<std::string> shown;
