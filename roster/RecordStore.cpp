@@ -203,7 +203,7 @@ void RecordStore::Free(const Slot& slot) {
 
 void RecordStore::Append(const CharacterRecord& record) {
     const std::string& display = record.DisplayNameRef();
-    NewSlot(!record.Field(RecordField::Id).empty()) = MakeOwn(record, display);
+    NewSlot(!record.Field(RecordField::Id).empty(), record.GetNumber()) = MakeOwn(record, display);
     if (!display.empty()) m_display.back() = static_cast<uint8_t>(DisplayForm::Stored);
 }
 
@@ -213,18 +213,24 @@ void RecordStore::Replace(size_t i, const CharacterRecord& record) {
     AppendDisplayName(i, form, display);
     const Slot old = m_index->slots[i];
     const Slot made = MakeOwn(record, display);
-    Own().slots[i] = made;
+    Index& index = Own();
+    index.slots[i] = made;
+    index.misnumbered += Misnumbered(i, made.number) - Misnumbered(i, old.number);
     Free(old);
-    Own().withId += HasId(made);
+    index.withId += HasId(made);
     if (form != DisplayForm::None) SetDisplay(i, DisplayForm::Stored);
 }
 
 void RecordStore::Erase(size_t i) {
     const Slot slot = m_index->slots[i];
     Free(slot);
-    std::vector<Slot>& slots = Own().slots;
+    Index& index = Own();
+    std::vector<Slot>& slots = index.slots;
     slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
     m_display.erase(m_display.begin() + static_cast<std::ptrdiff_t>(i));
+    // Every record after it has a new place.
+    index.misnumbered = 0;
+    for (size_t k = 0; k < slots.size(); ++k) index.misnumbered += Misnumbered(k, slots[k].number);
 }
 
 void RecordStore::Clear() {
@@ -241,6 +247,7 @@ void RecordStore::Clear() {
     index.ends.clear();
     index.freeEnds.clear();
     index.withId = 0;
+    index.misnumbered = 0;
 }
 
 void RecordStore::Reserve(size_t count) {

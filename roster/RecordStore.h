@@ -70,8 +70,15 @@ public:
     Span Extent(size_t i) const;
     int32_t Number(size_t i) const { return m_index->slots[i].number; }
     void SetNumber(size_t i, int32_t number) {
-        if (m_index->slots[i].number != number) Own().slots[i].number = number;
+        const int32_t was = m_index->slots[i].number;
+        if (was == number) return;
+        Index& index = Own();
+        index.slots[i].number = number;
+        index.misnumbered += Misnumbered(i, number) - Misnumbered(i, was);
     }
+    // Every record's number is its place, counted from 1 (known without
+    // looking at them).
+    bool NumbersInOrder() const { return m_index->misnumbered == 0; }
     DisplayForm Display(size_t i) const { return static_cast<DisplayForm>(m_display[i]); }
     void SetDisplay(size_t i, DisplayForm form) { m_display[i] = static_cast<uint8_t>(form); }
     // Every record's display form at once.
@@ -150,6 +157,7 @@ private:
         std::vector<Ends> ends;
         std::vector<uint32_t> freeEnds;
         size_t withId = 0;  // records with an ID
+        size_t misnumbered = 0;  // records whose number is not their place + 1
     };
     // The index shared by empty stores, never changed: a store is made or
     // moved from without taking memory.
@@ -176,15 +184,20 @@ private:
         const uint32_t begin = k == 0 ? 0 : s.feeds[k - 1] + 1u;
         return std::string_view(at + begin, s.feeds[k] - ((s.crs >> k) & 1u) - begin);
     }
-    // A new last slot, its display form none; `hasId`: the record it is
-    // filled with has an ID.
-    Slot& NewSlot(bool hasId) {
+    // 1 when `number` is not the number of place `i`, else 0.
+    static size_t Misnumbered(size_t i, int32_t number) { return static_cast<int64_t>(number) != static_cast<int64_t>(i) + 1; }
+    // A new last slot with `number`, its display form none; `hasId`: the
+    // record it is filled with has an ID.
+    Slot& NewSlot(bool hasId, int32_t number) {
         Index& index = Own();
         MakeRoom(index.slots);
         MakeRoom(m_display);
         m_display.push_back(0);
         index.withId += hasId;
-        return index.slots.emplace_back();
+        index.misnumbered += Misnumbered(index.slots.size(), number);
+        Slot& slot = index.slots.emplace_back();
+        slot.number = number;
+        return slot;
     }
     // The one-line fields a loaded record has: 13, or 14 with the ID.
     static size_t LineCount(const Slot& s) {
@@ -205,12 +218,11 @@ inline void RecordStore::AppendLoaded(uint32_t block, const Loaded& record, int3
     // Inline, and filled in place: a record made aside and copied in makes
     // the processor wait for its parts to be written before it can read
     // them as a whole.
-    Slot& s = NewSlot(record.hasId);
+    Slot& s = NewSlot(record.hasId, number);
     s.block = block;
     s.at = record.at;
     s.notes = record.notes;
     s.notesEnd = record.notesEnd;
-    s.number = number;
     s.kind = record.lines > static_cast<size_t>(RecordField::Id) ? kLoadedWithId : kLoaded;
     s.crs = record.crs;
     if (record.feeds[kNameLines - 1] - record.at > UINT16_MAX) {

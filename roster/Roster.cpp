@@ -664,13 +664,12 @@ bool Roster::KeepInBackups() const {
 void Roster::AdoptWrittenFile() {
     SettleFound();
     ResetIdentity();
-    bool renumbered = false;
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records.Number(i) == static_cast<int32_t>(i + 1)) continue;
-        m_records.SetNumber(i, static_cast<int32_t>(i + 1));
-        renumbered = true;
+    // The store knows whether any number is off: the common case takes no
+    // pass over a million records.
+    if (!m_records.NumbersInOrder()) {
+        for (size_t i = 0; i < m_records.size(); ++i) m_records.SetNumber(i, static_cast<int32_t>(i + 1));
+        AllChanged();
     }
-    if (renumbered) AllChanged();
     const bool master = IsMasterPath(m_path);
     if (!master && m_records.AnyIds()) {
         // An ordinary file keeps no IDs.

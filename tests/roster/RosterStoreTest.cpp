@@ -91,6 +91,65 @@ TEST(RosterStore, AdoptingTheWrittenFileIsReadingItBack) {
     }
 }
 
+// The store knows without looking whether every number is its record's
+// place, through every kind of change, on copies too; a read file's records
+// are numbered in order.
+TEST(RosterStore, KnowsWhetherNumbersAreInOrder) {
+    std::mt19937 rng(8);
+    const auto inOrder = [](const RecordStore& s) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s.Number(i) != static_cast<int32_t>(i + 1)) return false;
+        }
+        return true;
+    };
+    RecordStore store;
+    std::vector<RecordStore> copies;
+    for (int step = 0; step < 2000; ++step) {
+        const size_t n = store.size();
+        // Mostly the number a record should have, now and then one off.
+        const auto number = [&](size_t place) { return static_cast<int32_t>(place + 1) + (rng() % 4 ? 0 : 1); };
+        switch (rng() % 6) {
+            case 0:
+            case 1: store.Append(Rec(number(n), {"A"})); break;
+            case 2:
+                if (n) {
+                    const size_t i = rng() % n;
+                    store.Replace(i, Rec(number(i), {"B"}));
+                }
+                break;
+            case 3:
+                if (n) {
+                    const size_t i = rng() % n;
+                    store.SetNumber(i, number(i));
+                }
+                break;
+            case 4:
+                if (n) store.Erase(rng() % n);
+                break;
+            default:
+                if (rng() % 20 == 0) store.Clear();
+                if (rng() % 4 == 0) copies.push_back(store);
+                break;
+        }
+        ASSERT_EQ(store.NumbersInOrder(), inOrder(store)) << "step " << step;
+    }
+    for (const RecordStore& copy : copies) EXPECT_EQ(copy.NumbersInOrder(), inOrder(copy));
+
+    TempDir dir;
+    Roster written;
+    written.SetFilePath(dir.File("n.tvkr"));
+    for (int32_t number : {5, 5, 0}) written.AppendRecord(Rec(number, {"C"}));
+    EXPECT_FALSE(written.Store().NumbersInOrder());
+    ASSERT_EQ(written.Save(), SaveResult::Ok);
+    written.AdoptWrittenFile();
+    EXPECT_TRUE(written.Store().NumbersInOrder());
+    Roster read;
+    read.SetFilePath(dir.File("n.tvkr"));
+    ASSERT_EQ(read.Load(), LoadResult::Ok);
+    EXPECT_TRUE(read.Store().NumbersInOrder());
+    EXPECT_EQ(Describe(read.Records()), Describe(written.Records()));
+}
+
 // Up to `most` random records, some blank, written and then damaged: bytes changed, cut
 // short, line breaks and ends of data where they do not belong, a count that
 // is off, a record's number made long.
