@@ -79,6 +79,10 @@ public:
     // Reset without showing the first character: for commands that show
     // the one they changed.
     void ListEveryone();
+    // Back to every character by last name, with the box empty and no
+    // search under way, leaving the list as it is: for a caller that shows
+    // a search at once.
+    void ForgetSearch();
     void OnDocumentedStories();
     void OnFileNew();
     void OnFileOpen();

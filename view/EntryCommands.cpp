@@ -74,7 +74,9 @@ bool CBRAXView::CommitEditedCharacter() {
     ShowIfReloaded();
     if (!committed) return false;
     if (id < 1 || static_cast<size_t>(id) > roster().RecordCount()) return true;  // nothing was replaced
-    ListEveryone();  // the search below shows the character
+    // The search below shows the character; listing everyone first would
+    // only be replaced at once.
+    ForgetSearch();
     record.SetDisplayName(record.GetLastName(), record.GetFirstName());
     SetSearchText(record.GetDisplayName());
     OnSearchTextChange();

@@ -66,13 +66,17 @@ void CBRAXView::OnReset() {
 }
 
 void CBRAXView::ListEveryone() {
+    ForgetSearch();
+    FillCharacterList();
+}
+
+void CBRAXView::ForgetSearch() {
     StopAnyFieldSearch();
     m_model->ListEveryone();
     NoteNoMention();
     SetSearchText(std::string());
     // Selecting in the one-line list lays it out again: only when it changes.
     if (m_searchBy->GetSelection() != kSearchLastName) SelectSearchBy(kSearchLastName);
-    FillCharacterList();
 }
 
 void CBRAXView::OnDocumentedStories() {
