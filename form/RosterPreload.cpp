@@ -82,9 +82,8 @@ private:
                 // No second thread: the first search builds the index.
                 read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster);
             }
-            std::vector<uint32_t> rows;
             try {
-                read->order.Show(everyone, rows);
+                read->order.Show(everyone);
             } catch (...) {
                 if (names.joinable()) names.join();
                 throw;

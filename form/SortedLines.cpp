@@ -309,8 +309,9 @@ bool SortedLines::PickFrom(const Set& set, const DisplayList& list, std::vector<
     return true;
 }
 
-void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
-    m_showsFound = false;
+void SortedLines::Show(const DisplayList& list) {
+    m_rows = Rows::Order;
+    m_picked.clear();
     const int32_t form = list.Form() >= 0 && list.Form() < 3 ? list.Form() : kLastFirst;
     Set& everyone = m_everyone[form];
     if (list.Complete()) {
@@ -325,17 +326,60 @@ void SortedLines::Show(const DisplayList& list, std::vector<uint32_t>& rows) {
         for (int32_t other = 0; other < 3; ++other) {
             if (other != form && other != kLastFirst) m_everyone[other] = Set();
         }
-        rows = everyone.order;
         m_shown = form;
         return;
     }
-    if (everyone.valid && everyone.version == list.Version() && PickFrom(everyone, list, rows)) {
+    if (everyone.valid && everyone.version == list.Version() && PickFrom(everyone, list, m_picked)) {
         m_shown = form;
+        m_rows = Rows::Picked;
         return;
     }
     Rebuild(m_other, list);
-    rows = m_other.order;
     m_shown = kOther;
+}
+
+size_t SortedLines::RowCount() const {
+    switch (m_rows) {
+        case Rows::Picked: return m_picked.size();
+        case Rows::Found: return m_foundCount;
+        case Rows::Order: break;
+    }
+    return Shown().order.size();
+}
+
+uint32_t SortedLines::RowLine(size_t row) const {
+    switch (m_rows) {
+        case Rows::Picked: return m_picked[row];
+        case Rows::Found: return FoundLine(row);
+        case Rows::Order: break;
+    }
+    return Shown().order[row];
+}
+
+int64_t SortedLines::RowOf(uint32_t line) const {
+    switch (m_rows) {
+        case Rows::Picked: {
+            // A search's lines, far fewer than everyone's, as a rule.
+            const auto at = std::find(m_picked.begin(), m_picked.end(), line);
+            return at == m_picked.end() ? -1 : at - m_picked.begin();
+        }
+        case Rows::Found: return FoundRow(line);
+        case Rows::Order: break;
+    }
+    return PlaceOf(Shown(), line);
+}
+
+int64_t SortedLines::PlaceOf(const Set& set, uint32_t line) {
+    const size_t n = set.order.size();
+    if (line >= n) return -1;
+    if (set.place.size() == n) return set.place[line];
+    // The order is by key, then by line: the line's own key finds it.
+    std::string scratch[2];
+    const auto at = std::lower_bound(set.order.begin(), set.order.end(), line, LineLess<Set>{set, scratch});
+    if (at != set.order.end() && *at == line) return at - set.order.begin();
+    // Not where its key puts it (the order is never other): looked for.
+    const auto found = std::find(set.order.begin(), set.order.end(), line);
+    return found == set.order.end() ? -1 : found - set.order.begin();
 }
 
 void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
@@ -350,7 +394,8 @@ void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
 }
 
 void SortedLines::Clear() {
-    m_showsFound = false;
+    m_rows = Rows::Order;
+    m_picked.clear();
     m_marked.clear();
     m_before.clear();
     m_foundCount = 0;
@@ -374,16 +419,12 @@ bool SortedLines::ShowFound(int32_t form, uint64_t version, const std::vector<ui
         set.place.resize(n);
         for (uint32_t p = 0; p < n; ++p) set.place[set.order[p]] = p;
     }
-    std::string scratch[2];
-    const LineLess<Set> less{set, scratch};
     // In a list of everyone, line i is record i.
     m_marked.assign(found.size(), 0);
     for (size_t w = 0; w < found.size(); ++w) {
         for (uint64_t bits = found[w]; bits; bits &= bits - 1) {
             const uint32_t line = static_cast<uint32_t>(64 * w + static_cast<size_t>(__builtin_ctzll(bits)));
-            const size_t place = lookUp ? static_cast<size_t>(std::lower_bound(set.order.begin(), set.order.end(), line, less) -
-                                                              set.order.begin())
-                                        : set.place[line];
+            const size_t place = static_cast<size_t>(PlaceOf(set, line));  // every line has one
             m_marked[place / 64] |= uint64_t{1} << (place % 64);
         }
     }
@@ -395,7 +436,8 @@ bool SortedLines::ShowFound(int32_t form, uint64_t version, const std::vector<ui
     }
     m_foundCount = rows;
     m_shown = form;
-    m_showsFound = true;
+    m_rows = Rows::Found;
+    m_picked.clear();
     return true;
 }
 
@@ -415,17 +457,9 @@ uint32_t SortedLines::FoundLine(size_t row) const {
 }
 
 int64_t SortedLines::FoundRow(uint32_t line) const {
-    const Set& set = Shown();
-    if (!m_showsFound || line >= set.order.size()) return -1;
-    size_t place = 0;
-    if (set.place.size() == set.order.size()) {
-        place = set.place[line];
-    } else {  // ShowFound looked its few lines up
-        std::string scratch[2];
-        place = static_cast<size_t>(std::lower_bound(set.order.begin(), set.order.end(), line, LineLess<Set>{set, scratch}) -
-                                    set.order.begin());
-        if (place == set.order.size() || set.order[place] != line) return -1;
-    }
+    const int64_t at = PlaceOf(Shown(), line);
+    if (at < 0) return -1;
+    const size_t place = static_cast<size_t>(at);
     const size_t word = place / 64;
     const uint64_t below = (uint64_t{1} << (place % 64)) - 1;
     if (!(m_marked[word] >> (place % 64) & 1)) return -1;

@@ -26,10 +26,18 @@ public:
     // by side in one buffer, not as a string each.
     class LineTable;
 
-    // The lines of `list` in sorted order, as indexes into Lines(), which
-    // stay valid until the next call.
-    void Show(const DisplayList& list, std::vector<uint32_t>& rows);
+    // Shows the lines of `list` in sorted order. The order of a list of
+    // everyone is kept, not copied: showing it again after a change moves
+    // the lines that changed.
+    void Show(const DisplayList& list);
     LineTable Lines() const;
+    // The rows shown, by Show or ShowFound: how many, the line (index into
+    // Lines()) of row `row`, and the first row showing line `line` (-1 when
+    // none does). RowOf looks a line up in the sorted order: it costs about
+    // as much in a list of a million as in one of ten.
+    size_t RowCount() const;
+    uint32_t RowLine(size_t row) const;
+    int64_t RowOf(uint32_t line) const;
     // Line `line` (an index into Lines()); valid until the next call of Text
     // or of one that changes the lines. The list of everyone shown must be
     // the one last given to Show, unchanged since but for its version.
@@ -47,13 +55,6 @@ public:
     // line is copied or sorted, so the broadest search costs about what the
     // narrowest does.
     bool ShowFound(int32_t form, uint64_t version, const std::vector<uint64_t>& found);
-    // Whether the rows are those of ShowFound, and how many there are.
-    bool ShowsFound() const { return m_showsFound; }
-    size_t FoundCount() const { return m_foundCount; }
-    // The line (index into Lines()) of row `row` of ShowFound.
-    uint32_t FoundLine(size_t row) const;
-    // The row of ShowFound showing line `line`, or -1.
-    int64_t FoundRow(uint32_t line) const;
 
     // Negative, zero or positive as the key of `a` is below, equal to or
     // above the key of `b`.
@@ -100,6 +101,11 @@ private:
     static bool Update(Set& set, const DisplayList& list);
     // The entries of a search, picked out of the sorted list of everyone.
     bool PickFrom(const Set& set, const DisplayList& list, std::vector<uint32_t>& rows);
+    // The place of line `line` in the order of `set`, or -1.
+    static int64_t PlaceOf(const Set& set, uint32_t line);
+    // The rows of ShowFound.
+    uint32_t FoundLine(size_t row) const;
+    int64_t FoundRow(uint32_t line) const;
 
     // The set shown: a name form, or kOther. An index, not a pointer, so that
     // the whole can be moved (a list sorted on another thread is handed over).
@@ -109,6 +115,11 @@ private:
     Set m_everyone[3];  // by name form
     Set m_other;        // a list sorted on its own
     int m_shown = kOther;
+    // What the rows are: the order of the set shown, lines picked out of it,
+    // or the places ShowFound marked in it.
+    enum class Rows : uint8_t { Order, Picked, Found };
+    Rows m_rows = Rows::Order;
+    std::vector<uint32_t> m_picked;
     std::vector<uint8_t> m_marks;
     mutable std::string m_text;  // what Text gives of a list of everyone
 
@@ -118,7 +129,6 @@ private:
     std::vector<uint64_t> m_marked;
     std::vector<size_t> m_before;
     size_t m_foundCount = 0;
-    bool m_showsFound = false;
 };
 
 class SortedLines::LineTable {

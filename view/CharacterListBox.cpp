@@ -104,23 +104,15 @@ int CharacterListBox::FindNumber(int32_t number) const {
     // after the other in sorted order.
     std::vector<uint32_t> carriers;
     m_order.LinesOf(number, carriers);
-    if (carriers.empty()) return wxNOT_FOUND;
-    if (m_order.ShowsFound()) {
-        int64_t first = -1;
-        for (uint32_t line : carriers) {
-            const int64_t row = m_order.FoundRow(line);
-            if (row >= 0 && (first < 0 || row < first)) first = row;
-        }
-        return first < 0 ? wxNOT_FOUND : static_cast<int>(first);
+    int64_t first = -1;
+    for (uint32_t line : carriers) {
+        const int64_t row = m_order.RowOf(line);
+        if (row >= 0 && (first < 0 || row < first)) first = row;
     }
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (std::binary_search(carriers.begin(), carriers.end(), m_rows[row])) return static_cast<int>(row);
-    }
-    return wxNOT_FOUND;
+    return first < 0 ? wxNOT_FOUND : static_cast<int>(first);
 }
 
 void CharacterListBox::Clear() {
-    m_rows.clear();
     m_order.Clear();
     ShowRows();
 }
@@ -128,7 +120,6 @@ void CharacterListBox::Clear() {
 void CharacterListBox::Fill(const Roster& roster) {
     const Roster::Found found = roster.FoundRecords();
     if (found.bits && m_order.ShowFound(found.form, found.version, *found.bits)) {
-        m_rows.clear();
         ShowRows();
         return;
     }
@@ -136,7 +127,7 @@ void CharacterListBox::Fill(const Roster& roster) {
 }
 
 void CharacterListBox::Fill(const DisplayList& list) {
-    m_order.Show(list, m_rows);
+    m_order.Show(list);
     ShowRows();
 }
 

@@ -32,7 +32,7 @@ public:
     // Fill with the list it was sorted from shows without sorting again.
     void AdoptOrder(SortedLines&& order) { m_order = std::move(order); }
     void Clear();
-    size_t LineCount() const { return m_order.ShowsFound() ? m_order.FoundCount() : m_rows.size(); }
+    size_t LineCount() const { return m_order.RowCount(); }
     // A copy of row `n`; LineText gives its text without one.
     Line GetLine(size_t n) const;
     std::string_view LineText(size_t n) const { return m_order.Text(RowLine(n)); }
@@ -53,7 +53,7 @@ private:
     void OnChar(wxKeyEvent& event);
 
     // The line (index into m_order.Lines()) row `row` shows.
-    uint32_t RowLine(size_t row) const { return m_order.ShowsFound() ? m_order.FoundLine(row) : m_rows[row]; }
+    uint32_t RowLine(size_t row) const { return m_order.RowLine(row); }
 
     size_t AccessibleRowCount() const override { return LineCount(); }
     wxString AccessibleRowText(size_t row) const override;
@@ -61,8 +61,7 @@ private:
     void AccessibleSelect(int row) override;
     wxRect AccessibleRowScreenRect(size_t row) const override;
 
-    SortedLines m_order;
-    std::vector<uint32_t> m_rows;  // shown lines, as indexes into m_order.Lines(), unless it ShowsFound()
+    SortedLines m_order;  // the lines and the rows that show them
     mutable wxCoord m_rowHeight = 0;
     mutable wxCoord m_textHeight = 0;
     wxColour m_textColour;

@@ -23,10 +23,12 @@ namespace {
 
 // The lines of `order` as the character list shows them.
 std::vector<std::string> ShownLines(SortedLines& order, const Roster& roster) {
-    std::vector<uint32_t> rows;
-    order.Show(roster.DisplayList(), rows);
+    order.Show(roster.DisplayList());
     std::vector<std::string> lines;
-    for (uint32_t row : rows) lines.push_back(order.Lines()[row].text + "#" + std::to_string(order.Lines()[row].number));
+    for (size_t row = 0; row < order.RowCount(); ++row) {
+        const uint32_t line = order.RowLine(row);
+        lines.push_back(order.Lines()[line].text + "#" + std::to_string(order.Lines()[line].number));
+    }
     return lines;
 }
 

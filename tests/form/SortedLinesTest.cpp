@@ -22,11 +22,15 @@ std::vector<std::string> SortedAfresh(const DisplayList& list) {
     return lines;
 }
 
+// The rows shown, each of which must be found back from its line.
 std::vector<std::string> Shown(SortedLines& order, const DisplayList& list) {
-    std::vector<uint32_t> rows;
-    order.Show(list, rows);
+    order.Show(list);
     std::vector<std::string> lines;
-    for (uint32_t row : rows) lines.push_back(std::to_string(order.Lines()[row].number) + " " + order.Lines()[row].text);
+    for (size_t row = 0; row < order.RowCount(); ++row) {
+        const uint32_t line = order.RowLine(row);
+        EXPECT_EQ(order.RowOf(line), static_cast<int64_t>(row)) << "row " << row;
+        lines.push_back(std::to_string(order.Lines()[line].number) + " " + order.Lines()[line].text);
+    }
     return lines;
 }
 
@@ -116,20 +120,20 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
         ASSERT_NE(found.bits, nullptr) << key;
         const size_t count = r.ListedCount();
         ASSERT_TRUE(order.ShowFound(found.form, found.version, *found.bits)) << key;
-        ASSERT_EQ(order.FoundCount(), count);
+        ASSERT_EQ(order.RowCount(), count);
         std::vector<std::string> lines;
-        for (size_t row = 0; row < order.FoundCount(); ++row) {
-            const uint32_t line = order.FoundLine(row);
-            ASSERT_EQ(order.FoundRow(line), static_cast<int64_t>(row)) << key << " row " << row;
+        for (size_t row = 0; row < order.RowCount(); ++row) {
+            const uint32_t line = order.RowLine(row);
+            ASSERT_EQ(order.RowOf(line), static_cast<int64_t>(row)) << key << " row " << row;
             lines.push_back(std::to_string(order.Lines()[line].number) + " " + order.Lines()[line].text);
         }
         EXPECT_EQ(r.DisplayList().size(), count);  // the entries, made when asked for
         ASSERT_EQ(lines, SortedAfresh(r.DisplayList())) << "step " << step << " key " << key;
         if (count < order.Lines().size()) {
             std::vector<bool> shown(order.Lines().size());
-            for (size_t row = 0; row < count; ++row) shown[order.FoundLine(row)] = true;
+            for (size_t row = 0; row < count; ++row) shown[order.RowLine(row)] = true;
             const uint32_t other = static_cast<uint32_t>(std::find(shown.begin(), shown.end(), false) - shown.begin());
-            EXPECT_EQ(order.FoundRow(other), -1);
+            EXPECT_EQ(order.RowOf(other), -1);
         }
     };
     for (int step = 0; step < 40; ++step) {
@@ -139,8 +143,7 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
         if (mode == kSearchFirstName) r.BuildFirstLast();
         if (mode == kSearchLastName) r.BuildLastFirst();
         if (mode == kSearchNickName) r.BuildNickLast();
-        std::vector<uint32_t> everyone;
-        order.Show(r.DisplayList(), everyone);  // the view shows everyone first
+        order.Show(r.DisplayList());  // the view shows everyone first
 
         const std::string key = keys[rng() % std::size(keys)];
         ShowsAsSortedAfresh(key, step);
@@ -155,10 +158,9 @@ TEST(SortedLines, FoundRecordsShowAsTheirListSortedAfresh) {
         r.ReplaceRecord(c, 100 * i);
     }
     r.BuildLastFirst();
-    std::vector<uint32_t> everyone;
-    order.Show(r.DisplayList(), everyone);
+    order.Show(r.DisplayList());
     ShowsAsSortedAfresh("zed", -1);
-    ASSERT_EQ(order.FoundCount(), 3u);
+    ASSERT_EQ(order.RowCount(), 3u);
 
     // An order of everyone that is not the roster's now is not used.
     r.SearchByName("a");
