@@ -23,13 +23,15 @@ void BackgroundWrite::SetNotice(std::function<void()> notice) {
     m_notice = std::move(notice);
 }
 
-void BackgroundWrite::Start(SaveJob job, const RecordStore& records) {
+void BackgroundWrite::Start(SaveJob job, const RecordStore& records, std::chrono::milliseconds holdFor) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_step != Step::Idle) return;
         m_job = std::move(job);
         m_records = records;
         m_step = Step::Queued;
+        m_held = holdFor.count() > 0;
+        m_holdEnds = std::chrono::steady_clock::now() + holdFor;
     }
     if (!m_thread.joinable()) m_thread = std::thread(&BackgroundWrite::Run, this);
     m_changed.notify_all();
@@ -45,8 +47,12 @@ bool BackgroundWrite::Ended() const {
     return m_step == Step::Ended;
 }
 
-void BackgroundWrite::Wait() const {
+void BackgroundWrite::Wait() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_held) {
+        m_held = false;
+        m_changed.notify_all();
+    }
     m_changed.wait(lock, [this] { return m_step == Step::Idle || m_step == Step::Ended; });
 }
 
@@ -69,6 +75,10 @@ void BackgroundWrite::Run() {
         // A write that was started is finished even when the owner goes.
         m_changed.wait(lock, [this] { return m_step == Step::Queued || m_quit; });
         if (m_step != Step::Queued) return;
+        // Held for a moment; one that is waited for, or whose owner goes,
+        // begins at once.
+        m_changed.wait_until(lock, m_holdEnds, [this] { return !m_held || m_quit; });
+        m_held = false;
         m_step = Step::Writing;
         lock.unlock();
         const SaveResult result = m_job.Run(m_records);

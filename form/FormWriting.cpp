@@ -79,7 +79,9 @@ FormModel::WriteOutcome FormModel::WriteInBackground(FormUi& ui, std::function<v
 // roster may change while the copy is written.
 void FormModel::StartWrite(FormUi& ui) {
     m_writeAgain = false;
-    m_writer.Start(m_roster.PrepareSave(), m_roster.Store());
+    // The window shows the change (two frames, about) before the write
+    // begins: a write of a large roster takes the memory the paint needs.
+    m_writer.Start(m_roster.PrepareSave(), m_roster.Store(), std::chrono::milliseconds(30));
     ui.WriteUnderWay(FileNameOf(m_roster.GetFilePath()), true);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -604,6 +605,42 @@ TEST_F(BackgroundWriteTest, ExitWaitsForTheWriteUnderWay) {
     EXPECT_TRUE(model->ConfirmExit(ui));
     EXPECT_FALSE(model->WriteUnderWay());
     EXPECT_EQ(ReadFile(File("r.tvkr")), Bytes(all));
+}
+
+// A write held back while the window shows the change begins at once when it
+// is waited for, by itself once the hold is over, and is finished when its
+// owner goes: never left waiting.
+TEST_F(BackgroundWriteTest, AHeldWriteIsNeverLeftWaiting) {
+    std::vector<CharacterRecord> two = Named(2);
+    two[0].SetNumber(1);
+    two[1].SetNumber(2);
+    const auto start = [&](BackgroundWrite& writer, const std::string& name, std::chrono::milliseconds hold) {
+        Roster r;
+        r.SetFilePath(File(name));
+        for (const CharacterRecord& c : two) r.AppendRecord(c);
+        writer.Start(r.PrepareSave(), r.Store(), hold);
+    };
+    const std::chrono::hours forAnHour(1);
+    {
+        BackgroundWrite writer;
+        start(writer, "waited.tvkr", forAnHour);
+        auto waited = std::async(std::launch::async, [&writer] { writer.Wait(); });
+        ASSERT_EQ(waited.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "Wait() left it held";
+        EXPECT_TRUE(writer.Ended());
+        EXPECT_EQ(ReadFile(File("waited.tvkr")), Bytes(two));
+    }
+    {
+        BackgroundWrite writer;
+        start(writer, "alone.tvkr", std::chrono::milliseconds(20));
+        for (int i = 0; i < 5000 && !writer.Ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(writer.Ended());
+        EXPECT_EQ(ReadFile(File("alone.tvkr")), Bytes(two));
+    }
+    {
+        BackgroundWrite writer;
+        start(writer, "owner-gone.tvkr", forAnHour);
+    }
+    EXPECT_EQ(ReadFile(File("owner-gone.tvkr")), Bytes(two));
 }
 
 // A program killed while it writes in the background leaves one whole roster:
