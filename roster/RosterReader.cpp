@@ -241,9 +241,15 @@ constexpr uint32_t kReadAhead = 8;
 // the same record the same way. Returns how many were read, at most `limit`.
 template <class Sink>
 int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size_t lines, int32_t limit, Sink& sink) {
-    const uint32_t* lfs = st.LfList();
+    // The n-th line feed and 0x02; the lists hold those at and after the
+    // position the reading has come to.
+    const uint32_t* const lfList = st.LfList();
+    const uint32_t lfBase = st.LfBase();
+    const auto lfs = [lfList, lfBase](uint32_t n) -> size_t { return lfList[n - lfBase]; };
     const uint32_t lfCount = st.LfCount();
-    const uint32_t* notesEnds = st.NotesEndList();
+    const uint32_t* const notesEndList = st.NotesEndList();
+    const uint32_t notesEndBase = st.NotesEndBase();
+    const auto notesEnds = [notesEndList, notesEndBase](uint32_t n) -> size_t { return notesEndList[n - notesEndBase]; };
     const uint32_t notesEndCount = st.NotesEndCount();
     const size_t size = st.Size();
     size_t p = in.Position();
@@ -253,21 +259,21 @@ int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size
     uint32_t e = st.NotesEndsBefore(p);
     int32_t done = 0;
     for (; done < limit && e < notesEndCount; ++done, ++e) {
-        if (done) p = notesEnds[e - 1] + 1;
+        if (done) p = notesEnds(e - 1) + 1;
         // The records a few ahead, whose first bytes are read next.
-        if (e + kReadAhead < notesEndCount) __builtin_prefetch(data + notesEnds[e + kReadAhead]);
+        if (e + kReadAhead < notesEndCount) __builtin_prefetch(data + notesEnds(e + kReadAhead));
         // The line break before the number: CR LF, or LF alone in a file
         // whose line breaks were changed.
         const size_t digits = p + 1 < size && data[p] == kCr && data[p + 1] == kLf ? p + 2 : p + 1;
         if (digits >= size || data[digits - 1] != kLf || !IsDigit(data[digits])) break;
         const uint32_t r = st.LfsBefore(digits - 1);  // that line feed
         if (r + 1 + lines >= lfCount) break;
-        const size_t numberEnd = lfs[r + 1];
+        const size_t numberEnd = lfs(r + 1);
         if (numberEnd - digits > 9) break;  // more digits might not fit
-        const size_t notesAt = lfs[r + 1 + lines] + 1;
-        size_t notes[2] = {notesAt, notesEnds[e]};
+        const size_t notesAt = lfs(r + 1 + lines) + 1;
+        size_t notes[2] = {notesAt, notesEnds(e)};
         if (notes[1] < notesAt) break;  // a 0x02 in a line
-        if (r + 2 + lines < lfCount && lfs[r + 2 + lines] < notes[1]) {
+        if (r + 2 + lines < lfCount && lfs(r + 2 + lines) < notes[1]) {
             // Line breaks in the notes, whose CRs are dropped.
             in.MoveTo(notesAt);
             in.ReadNotes(notes[0], notes[1]);
@@ -277,10 +283,10 @@ int32_t ReadPlainRecords(const char* data, Reader& in, const Structure& st, size
             for (size_t q = digits; q < numberEnd && IsDigit(data[q]); ++q) number = number * 10 + DigitValue(data[q]);
         }
         size_t feeds[kNameLines];
-        for (size_t k = 0; k < kNameLines; ++k) feeds[k] = lfs[r + 2 + k];
+        for (size_t k = 0; k < kNameLines; ++k) feeds[k] = lfs(r + 2 + k);
         sink.Record(in, number, numberEnd + 1, lines, feeds, notes);
     }
-    if (done) in.MoveTo(notesEnds[e - 1] + 1);
+    if (done) in.MoveTo(notesEnds(e - 1) + 1);
     return done;
 }
 
@@ -353,7 +359,9 @@ LockState ParseWith(char* data, Structure& structure, const FillFn* fill, bool m
         if (lists) i += ReadPlainRecords(data, in, structure, lines, count - i, sink);
         if (i == count) break;
         // A record the lists did not settle: more of the data may settle it,
-        // and the careful reading below needs all of it.
+        // and the careful reading below needs all of it. Nothing before this
+        // record is read again.
+        if (lists) structure.ForgetBefore(in.Position());
         if (scanner.More()) {
             --i;  // the same record again
             continue;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 
@@ -112,18 +113,18 @@ TVKR_ALWAYS_INLINE void CountBitsWith(const uint64_t* bits, size_t from, size_t 
     for (size_t w = from; w < to; ++w) before[w + 1] = n += Ops::Count(bits[w]);
 }
 
-// Lists the positions of those bits in `out`, which has room for all of them
-// plus Width: each word writes Width positions whether it has that many or
-// not (the next word writes over the extra ones), so that the common words
-// take no branch.
+// Lists the positions of those bits in `out`, which holds them from the
+// `first`-th on and has room for all of them plus Width: each word writes
+// Width positions whether it has that many or not (the next word writes over
+// the extra ones), so that the common words take no branch.
 template <int Width, class Ops>
 TVKR_ALWAYS_INLINE void ListBitsWith(const uint64_t* bits, size_t from, size_t to, const uint32_t* before,
-                                     uint32_t* out) {
+                                     uint32_t first, uint32_t* out) {
     for (size_t w = from; w < to; ++w) {
         uint64_t m = bits[w];
         const uint32_t base = static_cast<uint32_t>(64 * w);
         const uint32_t count = before[w + 1] - before[w];
-        uint32_t* at = out + before[w];
+        uint32_t* at = out + (before[w] - first);
         for (int k = 0; k < Width; ++k) {
             at[k] = base + Ops::Zeros(m);
             m &= m - 1;
@@ -143,7 +144,7 @@ struct PortableOps {
 // Both steps, with the processor's popcount and tzcnt where it has them.
 struct BitLister {
     void (*count)(const uint64_t* bits, size_t from, size_t to, uint32_t* before);
-    void (*list)(const uint64_t* bits, size_t from, size_t to, const uint32_t* before, uint32_t* out);
+    void (*list)(const uint64_t* bits, size_t from, size_t to, const uint32_t* before, uint32_t first, uint32_t* out);
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -161,8 +162,8 @@ __attribute__((target("popcnt,bmi"))) void CountBitsBmi(const uint64_t* bits, si
 }
 template <int Width>
 __attribute__((target("popcnt,bmi"))) void ListBitsBmi(const uint64_t* bits, size_t from, size_t to,
-                                                       const uint32_t* before, uint32_t* out) {
-    ListBitsWith<Width, BmiOps>(bits, from, to, before, out);
+                                                       const uint32_t* before, uint32_t first, uint32_t* out) {
+    ListBitsWith<Width, BmiOps>(bits, from, to, before, first, out);
 }
 #endif
 
@@ -175,8 +176,8 @@ BitLister PortableLister() {
     return {[](const uint64_t* bits, size_t from, size_t to, uint32_t* before) {
                 CountBitsWith<PortableOps>(bits, from, to, before);
             },
-            [](const uint64_t* bits, size_t from, size_t to, const uint32_t* before, uint32_t* out) {
-                ListBitsWith<Width, PortableOps>(bits, from, to, before, out);
+            [](const uint64_t* bits, size_t from, size_t to, const uint32_t* before, uint32_t first, uint32_t* out) {
+                ListBitsWith<Width, PortableOps>(bits, from, to, before, first, out);
             }};
 }
 
@@ -190,7 +191,8 @@ BitLister ChooseLister() {
 
 // Where a scan that also lists writes, for words [from, to): the bitmaps,
 // how many line feeds and 0x02s come before each word (entry `from` given),
-// and their positions, with room for lfRoom and stxRoom of them in all.
+// and their positions from the lfFirst-th and stxFirst-th on, with room for
+// lfRoom and stxRoom of them.
 struct ScanOut {
     uint64_t* lf;
     uint64_t* stx;
@@ -200,6 +202,8 @@ struct ScanOut {
     uint32_t* stxList;
     size_t lfRoom;
     size_t stxRoom;
+    uint32_t lfFirst;
+    uint32_t stxFirst;
 };
 
 // Room a word may need in a list: 64 positions, and 16 more that a word
@@ -236,15 +240,17 @@ __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t fr
     uint64_t* const stxBits = out.stx;
     uint32_t* const lfBefore = out.lfBefore;
     uint32_t* const stxBefore = out.stxBefore;
-    uint32_t* const lfList = out.lfList;
-    uint32_t* const stxList = out.stxList;
     const size_t lfRoom = out.lfRoom, stxRoom = out.stxRoom;
     uint32_t lfCount = lfBefore[from], stxCount = stxBefore[from];
+    // The lists hold positions from the firsts on.
+    uint32_t* const lfList = out.lfList;
+    uint32_t* const stxList = out.stxList;
+    const uint32_t lfFirst = out.lfFirst, stxFirst = out.stxFirst;
     __m512i base = _mm512_set1_epi32(static_cast<int>(64 * from));  // the word's first byte, in every lane
     uint64_t found = 0;
     size_t w = from;
     for (; w < to && !found; ++w, base = _mm512_add_epi32(base, wordBytes)) {
-        if (lfCount + kWordRoom > lfRoom || stxCount + kWordRoom > stxRoom) break;
+        if (lfCount - lfFirst + kWordRoom > lfRoom || stxCount - stxFirst + kWordRoom > stxRoom) break;
         char* at = data + 64 * w;
         const __m512i x = _mm512_sub_epi8(_mm512_loadu_si512(at), two);
         _mm512_storeu_si512(at, x);
@@ -255,7 +261,7 @@ __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t fr
         stxBits[w] = stx;
 
         const __m512i packed = _mm512_maskz_compress_epi8(lf, numbers);
-        uint32_t* list = lfList + lfCount;
+        uint32_t* list = lfList + (lfCount - lfFirst);
         _mm512_storeu_si512(list, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(packed)), base));
         const uint32_t lfHere = static_cast<uint32_t>(_mm_popcnt_u64(lf));
         if (lfHere > 16) {
@@ -272,7 +278,7 @@ __attribute__((target(TVKR_AVX512))) size_t ScanListAvx512(char* data, size_t fr
         // 0x02s are rare: one per record.
         uint64_t m = stx;
         const uint32_t stxHere = static_cast<uint32_t>(_mm_popcnt_u64(m));
-        uint32_t* stxAt = stxList + stxCount;
+        uint32_t* stxAt = stxList + (stxCount - stxFirst);
         stxAt[0] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
         m &= m - 1;
         stxAt[1] = static_cast<uint32_t>(64 * w + _tzcnt_u64(m));
@@ -365,14 +371,14 @@ void Structure::Scan(size_t arrived, bool all) {
         if (m_code.scanList && m_listed) {
             // Room for lines of 8 bytes on average; a word that may not fit
             // waits for more.
-            const uint32_t lfs = m_lfBefore[from], stxs = m_stxBefore[from];
+            const uint32_t lfs = m_lfBefore[from] - m_lfBase, stxs = m_stxBefore[from] - m_stxBase;
             m_lfList.Reserve(lfs + 8 * (to - from) + kWordRoom);
             m_stxList.Reserve(stxs + (to - from) + kWordRoom);
-            m_words = m_code.scanList(
-                m_data, from, to,
-                ScanOut{m_lf.get(), m_stx.get(), m_lfBefore.get(), m_stxBefore.get(), m_lfList.Data(), m_stxList.Data(),
-                        m_lfList.Room(), m_stxList.Room()},
-                end);
+            m_words = m_code.scanList(m_data, from, to,
+                                      ScanOut{m_lf.get(), m_stx.get(), m_lfBefore.get(), m_stxBefore.get(),
+                                              m_lfList.Data(), m_stxList.Data(), m_lfList.Room(), m_stxList.Room(),
+                                              m_lfBase, m_stxBase},
+                                      end);
         } else {
             const Marks marks{m_lf.get() + from, m_stx.get() + from};
             const size_t done = m_code.scan(m_data + 64 * from, to - from, marks, end);
@@ -422,13 +428,26 @@ void Structure::End(size_t size) {
 
 void Structure::List(size_t from, size_t to) {
     if (!m_listed) return;
-    auto list = [&](const BitLister& lister, const uint64_t* bits, PositionList& out, uint32_t* before, size_t width) {
+    auto list = [&](const BitLister& lister, const uint64_t* bits, PositionList& out, uint32_t* before,
+                    uint32_t first, size_t width) {
         lister.count(bits, from, to, before);
-        out.Reserve(before[to] + width);
-        lister.list(bits, from, to, before, out.Data());
+        out.Reserve(before[to] - first + width);
+        lister.list(bits, from, to, before, first, out.Data());
     };
-    list(m_code.lfs, m_lf.get(), m_lfList, m_lfBefore.get(), kListedLfsPerWord);
-    list(m_code.notesEnds, m_stx.get(), m_stxList, m_stxBefore.get(), kListedNotesEndsPerWord);
+    list(m_code.lfs, m_lf.get(), m_lfList, m_lfBefore.get(), m_lfBase, kListedLfsPerWord);
+    list(m_code.notesEnds, m_stx.get(), m_stxList, m_stxBefore.get(), m_stxBase, kListedNotesEndsPerWord);
+}
+
+void Structure::ForgetBefore(size_t at) {
+    if (!m_listed) return;
+    const auto forget = [](PositionList& list, uint32_t& base, uint32_t keepFrom, uint32_t count) {
+        if (keepFrom <= base) return;
+        std::memmove(list.Data(), list.Data() + (keepFrom - base), (count - keepFrom) * sizeof(uint32_t));
+        base = keepFrom;
+    };
+    const bool inside = at < m_size;
+    forget(m_lfList, m_lfBase, inside ? LfsBefore(at) : LfCount(), LfCount());
+    forget(m_stxList, m_stxBase, inside ? NotesEndsBefore(at) : NotesEndCount(), NotesEndCount());
 }
 
 }  // namespace rosterfile::detail

@@ -79,14 +79,23 @@ public:
     std::shared_ptr<const uint64_t[]> SharedLf() const { return m_lf; }
     const uint64_t* NotesEnds() const { return m_stx.get(); }
 
-    // The `n`-th line feed (counted from 0) and how many there are.
+    // The positions of the line feeds (counted from 0) from LfBase() on, as
+    // LfList()[n - LfBase()] for the n-th, and how many there are in all.
     const uint32_t* LfList() const { return m_lfList.Data(); }
+    uint32_t LfBase() const { return m_lfBase; }
     uint32_t LfCount() const { return m_lfBefore[m_words]; }
     // The line feeds before byte `at` (under Size()).
     uint32_t LfsBefore(size_t at) const { return Before(m_lfBefore.get(), m_lf.get(), at); }
+    // The same for the 0x02 bytes.
     const uint32_t* NotesEndList() const { return m_stxList.Data(); }
+    uint32_t NotesEndBase() const { return m_stxBase; }
     uint32_t NotesEndCount() const { return m_stxBefore[m_words]; }
     uint32_t NotesEndsBefore(size_t at) const { return Before(m_stxBefore.get(), m_stx.get(), at); }
+    // The positions before byte `at` will not be asked for again: the lists
+    // drop them, and the room they took is used again for the next piece.
+    // The lists of a large file then never hold more than a few pieces'
+    // positions, and take no fresh memory after the first.
+    void ForgetBefore(size_t at);
 
 private:
     void ScanTail(size_t arrived);
@@ -105,6 +114,7 @@ private:
     std::unique_ptr<uint64_t[]> m_stx;
     std::unique_ptr<uint32_t[]> m_lfBefore, m_stxBefore;  // m_words + 1 entries valid
     PositionList m_lfList, m_stxList;
+    uint32_t m_lfBase = 0, m_stxBase = 0;  // the first position each list holds, counted from 0
     size_t m_size = 0;        // bytes scanned, up to the end of the data
     size_t m_words = 0;       // words of bits made, (m_size + 63) / 64
     bool m_complete = false;  // nothing after m_size will ever be read
