@@ -328,6 +328,7 @@ FormModel::SearchOutcome FormModel::ChangeSearchBy(int32_t mode, const std::stri
 
 void FormModel::SearchByName(const std::string& text) {
     m_searchText = text;
+    TakeNamesAhead();
     m_roster.SearchByName(text);
 }
 

@@ -5,6 +5,7 @@
 // what the user must be asked goes through FormUi.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -279,6 +280,16 @@ private:
     // What the read-ahead found of the marker character in the roster just
     // read (-1: not looked for, so ApplyMasterRules looks).
     int m_preloadedMarker = -1;
+    // The index search as you type looks in, for a roster read ahead: made
+    // on another thread from a copy of the records once the window has
+    // shown the roster the first time, and taken by the first search (which
+    // has it made at once if it has not begun).
+    void IndexNamesAhead();
+    void TakeNamesAhead();
+    struct StartSignal;
+    std::shared_ptr<StartSignal> m_namesAheadStart;
+    std::future<NameIndex> m_namesAhead;
+    uint64_t m_namesAheadVersion = 0;
     void FollowEditAfterReload();
 
     std::string m_title;

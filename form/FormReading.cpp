@@ -3,7 +3,10 @@
 // and read-only files.
 #include "FormModel.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "FieldValues.h"
@@ -44,6 +47,7 @@ bool FormModel::ReadRoster(const std::string* path, FormUi& ui, FormUi::ReloadLo
     if (!path) r.m_accessCode = accessCode;
     m_preloadedOrder = ahead ? std::make_unique<SortedLines>(std::move(ahead->order)) : nullptr;
     m_preloadedMarker = ahead ? ahead->holdsMarker : -1;
+    if (ahead) IndexNamesAhead();
     // The next write keeps the lock the file has, with its own password.
     r.m_savePassword = r.m_loadedPassword;
     return true;
@@ -65,6 +69,54 @@ FormModel::OpenOutcome FormModel::LoadFile(const std::string& path, bool readOnl
     ApplyMasterRules(name);
     ShowFileState();
     return OpenOutcome::Opened;
+}
+
+// When the index made ahead may begin: a moment after the roster is taken,
+// the time the window takes to show it (it would take the memory the paint
+// needs), or at once when the first search wants it.
+struct FormModel::StartSignal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool now = false;
+
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(150), [this] { return now; });
+    }
+    void Now() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            now = true;
+        }
+        changed.notify_all();
+    }
+};
+
+void FormModel::IndexNamesAhead() {
+    TakeNamesAhead();  // one of a roster before, if any
+    if (m_roster.NamesIndexed()) return;
+    m_namesAheadVersion = m_roster.ListedVersion();
+    try {
+        m_namesAheadStart = std::make_shared<StartSignal>();
+        m_namesAhead = std::async(std::launch::async, [records = m_roster.CopyRecords(), start = m_namesAheadStart] {
+            start->Wait();
+            NameIndex names;
+            names.Rebuild(records);
+            return names;
+        });
+    } catch (...) {
+        // No thread: the first search makes the index.
+    }
+}
+
+void FormModel::TakeNamesAhead() {
+    if (!m_namesAhead.valid()) return;
+    m_namesAheadStart->Now();
+    try {
+        m_roster.AdoptNameIndex(m_namesAhead.get(), m_namesAheadVersion);
+    } catch (...) {
+        // Out of memory on the way: the search makes the index itself.
+    }
 }
 
 void FormModel::TellIfDamaged(FormUi& ui) const {

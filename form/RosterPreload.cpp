@@ -59,8 +59,9 @@ private:
     }
 
     // The roster at `path`, with its list of everyone sorted, or null. The
-    // index that search as you type uses is built on a second thread
-    // meanwhile.
+    // marker character is looked for on a second thread meanwhile. The index
+    // search as you type uses is left for the window to make once it shows
+    // the roster: here it would hold up the sort, which the window waits for.
     static std::unique_ptr<PreloadedRoster> ReadAndSort(const std::string& path) {
         try {
             auto read = std::make_unique<PreloadedRoster>();
@@ -68,27 +69,19 @@ private:
             if (read->roster.Load() != LoadResult::Ok) return nullptr;
             read->roster.BuildLastFirstLeavingNames();
             const DisplayList& everyone = read->roster.DisplayList();
-            std::thread names;
+            std::thread marker;
             try {
-                names = std::thread([&read] {
-                    try {
-                        read->roster.IndexNames();
-                    } catch (...) {
-                        // Out of memory: the first search builds it.
-                    }
-                    read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster);
-                });
+                marker = std::thread([&read] { read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster); });
             } catch (...) {
-                // No second thread: the first search builds the index.
                 read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster);
             }
             try {
                 read->order.Show(everyone);
             } catch (...) {
-                if (names.joinable()) names.join();
+                if (marker.joinable()) marker.join();
                 throw;
             }
-            if (names.joinable()) names.join();
+            if (marker.joinable()) marker.join();
             return read;
         } catch (...) {
             // Out of memory: the window reads the file itself, and says so.

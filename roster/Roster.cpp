@@ -307,6 +307,10 @@ void Roster::IndexNames() {
     if (!m_names.Covers(m_records.size())) m_names.Rebuild(m_records);
 }
 
+void Roster::AdoptNameIndex(NameIndex&& names, uint64_t version) {
+    if (version == m_version && names.Covers(m_records.size())) m_names = std::move(names);
+}
+
 Roster::Found Roster::FoundRecords() const {
     if (!m_foundPending) return {};
     return {&m_foundBits, m_foundForm, m_version};

@@ -157,6 +157,14 @@ public:
     // records only, so that it may run on another thread while the list of
     // everyone is sorted, after BuildLastFirstLeavingNames.
     void IndexNames();
+    bool NamesIndexed() const { return m_names.Covers(m_records.size()); }
+    // Changes with every change of the names and numbers the list shows
+    // (each roster has versions of its own).
+    uint64_t ListedVersion() const { return m_version; }
+    // Takes an index of the names built elsewhere (NameIndex::Rebuild of
+    // CopyRecords()) while the roster was at ListedVersion() `version`; a
+    // roster whose names have changed since keeps its own.
+    void AdoptNameIndex(NameIndex&& names, uint64_t version);
     // BuildLastFirst without IndexNames, which every build of a list of
     // everyone does after a Load or a Delete.
     void BuildLastFirstLeavingNames() { BuildAll(kSearchLastName, false); }

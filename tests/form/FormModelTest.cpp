@@ -160,6 +160,36 @@ TEST_F(FormModelTest, MarkerCharacterMakesTheMasterFileReadAheadOrNot) {
     }
 }
 
+// A roster read ahead gets the index search as you type looks in from
+// another thread, once the window has it. The first search finds what it
+// should, also when a name changed before that search: an index made from
+// the names before the change is not taken.
+TEST_F(FormModelTest, NamesIndexedAheadServeTheFirstSearch) {
+    for (const bool renameFirst : {false, true}) {
+        const std::string path = File(renameFirst ? "renamed.tvkr" : "ahead.tvkr");
+        WriteFile(path, Bytes({Char("Ann", "Lee"), Char("Bo", "Smith"), Char("Smita", "Rao")}));
+        const auto model = NewModel();
+        ScriptedUi ui;
+        preload::Start(path);
+        ASSERT_EQ(model->Open(path, ui), FormModel::OpenOutcome::Opened);
+        ASSERT_NE(model->TakePreloadedOrder(), nullptr) << "read ahead";
+        if (renameFirst) {
+            FormModel::AwaitEachWrite(true);
+            model->SelectId(1);
+            CharacterRecord renamed = model->GetRoster().GetRecord(0);
+            renamed.SetLastName("Smithers");
+            EXPECT_TRUE(model->CommitEdit(renamed, ui));
+        }
+        model->SearchByName("smi");
+        std::vector<std::string> found;
+        for (const DisplayEntry& e : model->GetRoster().DisplayList()) found.push_back(e.m_text);
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected = {"Rao, Smita", "Smith, Bo"};
+        if (renameFirst) expected.push_back("Smithers, Ann");
+        EXPECT_EQ(found, expected) << (renameFirst ? "renamed first" : "as read");
+    }
+}
+
 TEST_F(FormModelTest, OpenClaimsTheFileAndShowsItsState) {
     WriteFile(File("three.tvkr"), Bytes({Char("Ann"), Char("Bo"), Char("Cy")}));
     WriteFile(File("locked.tvkr"), Bytes({Char("Ann")}, true, "pw"));

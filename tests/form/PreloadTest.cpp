@@ -81,8 +81,8 @@ TEST_F(PreloadTest, WhatIsReadAheadIsWhatLoadReads) {
 
 // The window takes the roster read ahead into a roster of its own and the
 // order into its list, and the thread's roster goes: the order then shows
-// and follows the window's roster, and the names were indexed ahead for
-// search as you type.
+// and follows the window's roster, and search as you type finds by the
+// names as they are now.
 TEST_F(PreloadTest, TakenOrderFollowsTheWindowsRoster) {
     const std::string path = m_dir.File("ahead.tvkr");
     WriteRoster(path, 3);
