@@ -59,6 +59,9 @@ public:
     // The roster holds the community's marker character, which makes its
     // file the master file.
     static bool HoldsMarkerCharacter(const Roster& roster);
+    // The same, looked up in `everyone`, the sorted order of the roster's
+    // list of everyone, last name first.
+    static bool HoldsMarkerCharacter(const Roster& roster, const SortedLines& everyone);
     bool SaveArmed() const { return m_saveArmed; }
     int32_t SelectedId() const { return m_selectedId; }
     void SelectId(int32_t id) { m_selectedId = id; }

@@ -145,13 +145,34 @@ void FormModel::ApplyMasterRules(const std::string& name) {
     }
 }
 
+namespace {
+
+bool IsMarkerCharacter(const RecordRef& record) {
+    return FullNameIs(record.Field(RecordField::FirstName), record.Field(RecordField::MiddleName),
+                      record.Field(RecordField::LastName), kMarkerName) &&
+           record.Field(RecordField::OriginalStory) == kMarkerStory;
+}
+
+// The marker's line in the list, last name first. Its full name splits into
+// first, middle and last name one way only: it has two spaces, and the
+// joined names have one between each two.
+constexpr char kMarkerListLine[] = "Tarrow, Orlan";
+
+}  // namespace
+
 bool FormModel::HoldsMarkerCharacter(const Roster& roster) {
     for (const RecordRef record : roster.Records()) {
-        if (FullNameIs(record.Field(RecordField::FirstName), record.Field(RecordField::MiddleName),
-                       record.Field(RecordField::LastName), kMarkerName) &&
-            record.Field(RecordField::OriginalStory) == kMarkerStory) {
-            return true;
-        }
+        if (IsMarkerCharacter(record)) return true;
+    }
+    return false;
+}
+
+bool FormModel::HoldsMarkerCharacter(const Roster& roster, const SortedLines& everyone) {
+    std::vector<uint32_t> lines;
+    everyone.LinesKeyed(kMarkerListLine, lines);
+    // In a list of everyone, line i is record i.
+    for (uint32_t line : lines) {
+        if (line < roster.RecordCount() && IsMarkerCharacter(roster.Records()[line])) return true;
     }
     return false;
 }

@@ -59,29 +59,17 @@ private:
     }
 
     // The roster at `path`, with its list of everyone sorted, or null. The
-    // marker character is looked for on a second thread meanwhile. The index
-    // search as you type uses is left for the window to make once it shows
-    // the roster: here it would hold up the sort, which the window waits for.
+    // marker character is looked up in that order. The index search as you
+    // type uses is left for the window to make once it shows the roster:
+    // here it would hold up the sort, which the window waits for.
     static std::unique_ptr<PreloadedRoster> ReadAndSort(const std::string& path) {
         try {
             auto read = std::make_unique<PreloadedRoster>();
             read->roster.SetFilePath(path);
             if (read->roster.Load() != LoadResult::Ok) return nullptr;
             read->roster.BuildLastFirstLeavingNames();
-            const DisplayList& everyone = read->roster.DisplayList();
-            std::thread marker;
-            try {
-                marker = std::thread([&read] { read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster); });
-            } catch (...) {
-                read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster);
-            }
-            try {
-                read->order.Show(everyone);
-            } catch (...) {
-                if (marker.joinable()) marker.join();
-                throw;
-            }
-            if (marker.joinable()) marker.join();
+            read->order.Show(read->roster.DisplayList());
+            read->holdsMarker = FormModel::HoldsMarkerCharacter(read->roster, read->order);
             return read;
         } catch (...) {
             // Out of memory: the window reads the file itself, and says so.

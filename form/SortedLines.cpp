@@ -393,6 +393,13 @@ void SortedLines::LinesOf(int32_t number, std::vector<uint32_t>& found) const {
     }
 }
 
+void SortedLines::LinesKeyed(std::string_view text, std::vector<uint32_t>& found) const {
+    const std::vector<uint32_t>& order = Shown().order;
+    auto at = std::partition_point(order.begin(), order.end(),
+                                   [&](uint32_t line) { return CompareKeys(Text(line), text) < 0; });
+    for (; at != order.end() && CompareKeys(Text(*at), text) == 0; ++at) found.push_back(*at);
+}
+
 void SortedLines::Clear() {
     m_rows = Rows::Order;
     m_picked.clear();

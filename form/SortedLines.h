@@ -46,6 +46,10 @@ public:
     // Appends to `found` the indexes into Lines() of the lines with position
     // number `number`, in increasing order.
     void LinesOf(int32_t number, std::vector<uint32_t>& found) const;
+    // Appends to `found` the indexes into Lines() of the lines whose key is
+    // that of `text` (see CompareKeys), in sorted order: looked up, not
+    // looked for.
+    void LinesKeyed(std::string_view text, std::vector<uint32_t>& found) const;
     void Clear();
 
     // Shows the records marked in `found` (bit i of word i / 64 for record

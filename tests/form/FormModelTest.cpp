@@ -145,12 +145,19 @@ protected:
 TEST_F(FormModelTest, MarkerCharacterMakesTheMasterFileReadAheadOrNot) {
     const CharacterRecord marker = Rec(0, {"Orlan", "Wyeth", "Tarrow", "", "", "", "", "", "Memories"});
     const CharacterRecord lookalike = Rec(0, {"Orlan Wyeth", "", "Tarrow", "", "", "", "", "", "Memories"});
+    const CharacterRecord otherCase = Rec(0, {"orlan", "Wyeth", "TARROW", "", "", "", "", "", "Memories"});
+    const CharacterRecord otherStory = Rec(0, {"Orlan", "Wyeth", "Tarrow", "", "", "", "", "", "memories"});
     WriteFile(File("marked.tvkr"), Bytes({Char("Ann"), marker}));
     WriteFile(File("plain.tvkr"), Bytes({Char("Ann"), lookalike}));
+    // Listed as the marker is ("Tarrow, Orlan"), before it and after it.
+    WriteFile(File("among.tvkr"), Bytes({Char("Orla", "Tarrow"), otherCase, otherStory, marker, Char("Orlana", "Tarrow")}));
+    WriteFile(File("alike.tvkr"), Bytes({otherCase, Char("Zed"), otherStory, Char("Orlan", "Tarrow")}));
     const auto model = NewModel();
     ScriptedUi ui;
+    const std::pair<const char*, bool> files[] = {
+        {"marked.tvkr", true}, {"plain.tvkr", false}, {"among.tvkr", true}, {"alike.tvkr", false}};
     for (const bool ahead : {false, true}) {
-        for (const auto& [name, master] : {std::pair{"marked.tvkr", true}, std::pair{"plain.tvkr", false}}) {
+        for (const auto& [name, master] : files) {
             if (ahead) preload::Start(File(name));
             ASSERT_EQ(model->Open(File(name), ui), FormModel::OpenOutcome::Opened) << name;
             EXPECT_EQ(model->TakePreloadedOrder() != nullptr, ahead) << name << ": what was read ahead is used";
