@@ -289,9 +289,9 @@ private:
     // has it made at once if it has not begun).
     void IndexNamesAhead();
     void TakeNamesAhead();
-    struct StartSignal;
-    std::shared_ptr<StartSignal> m_namesAheadStart;
-    std::future<NameIndex> m_namesAhead;
+    struct NamesAhead;
+    std::shared_ptr<NamesAhead> m_namesAheadWork;
+    std::future<void> m_namesAhead;
     uint64_t m_namesAheadVersion = 0;
     void FollowEditAfterReload();
 

@@ -3,6 +3,8 @@
 // and read-only files.
 #include "FormModel.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -71,17 +73,30 @@ FormModel::OpenOutcome FormModel::LoadFile(const std::string& path, bool readOnl
     return OpenOutcome::Opened;
 }
 
-// When the index made ahead may begin: a moment after the roster is taken,
-// the time the window takes to show it (it would take the memory the paint
-// needs), or at once when the first search wants it.
-struct FormModel::StartSignal {
+// The index made ahead, in parts that the thread making it takes one after
+// the other. It begins a moment after the roster is taken, the time the
+// window takes to show it (it would take the memory the paint needs); a
+// first search that comes sooner has it begin at once and fills parts
+// itself meanwhile, so that both processors make it.
+struct FormModel::NamesAhead {
+    explicit NamesAhead(RecordStore copy) : records(std::move(copy)) {}
+    const RecordStore records;
+    NameIndex index;
+    std::atomic<bool> sized{false};
+    std::atomic<size_t> next{0};  // the first record of the next part to fill
+
     std::mutex mutex;
     std::condition_variable changed;
     bool now = false;
 
-    void Wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::milliseconds(150), [this] { return now; });
+    void Run() {
+        index.Size(records.size());
+        sized = true;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(150), [this] { return now; });
+        }
+        FillParts();
     }
     void Now() {
         {
@@ -90,6 +105,11 @@ struct FormModel::StartSignal {
         }
         changed.notify_all();
     }
+    void FillParts() {
+        constexpr size_t kPart = 1 << 15;
+        for (size_t from; (from = next.fetch_add(kPart)) < records.size();)
+            index.Fill(records, from, std::min(from + kPart, records.size()));
+    }
 };
 
 void FormModel::IndexNamesAhead() {
@@ -97,13 +117,9 @@ void FormModel::IndexNamesAhead() {
     if (m_roster.NamesIndexed()) return;
     m_namesAheadVersion = m_roster.ListedVersion();
     try {
-        m_namesAheadStart = std::make_shared<StartSignal>();
-        m_namesAhead = std::async(std::launch::async, [records = m_roster.CopyRecords(), start = m_namesAheadStart] {
-            start->Wait();
-            NameIndex names;
-            names.Rebuild(records);
-            return names;
-        });
+        auto work = std::make_shared<NamesAhead>(m_roster.CopyRecords());
+        m_namesAhead = std::async(std::launch::async, [work] { work->Run(); });
+        m_namesAheadWork = std::move(work);
     } catch (...) {
         // No thread: the first search makes the index.
     }
@@ -111,9 +127,13 @@ void FormModel::IndexNamesAhead() {
 
 void FormModel::TakeNamesAhead() {
     if (!m_namesAhead.valid()) return;
-    m_namesAheadStart->Now();
+    const std::shared_ptr<NamesAhead> work = std::move(m_namesAheadWork);
+    work->Now();
     try {
-        m_roster.AdoptNameIndex(m_namesAhead.get(), m_namesAheadVersion);
+        if (work->sized) work->FillParts();
+        m_namesAhead.get();
+        work->index.Filled();
+        m_roster.AdoptNameIndex(std::move(work->index), m_namesAheadVersion);
     } catch (...) {
         // Out of memory on the way: the search makes the index itself.
     }

@@ -74,17 +74,24 @@ void NameIndex::Put(const RecordStore& records, size_t index, uint64_t& leads, u
 }
 
 void NameIndex::Rebuild(const RecordStore& records) {
+    Size(records.size());
+    Fill(records, 0, records.size());
+    Filled();
+}
+
+void NameIndex::Size(size_t count) {
     Invalidate();
-    const size_t n = records.size();
-    m_leads.resize(n);
-    m_more.resize(n);
-    m_skips.resize(n);
-    for (size_t i = 0; i < n; ++i) {
+    m_leads.resize(count);
+    m_more.resize(count);
+    m_skips.resize(count);
+}
+
+void NameIndex::Fill(const RecordStore& records, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
         // The names of a large file's records lie far apart in memory.
-        if (i + 16 < n) records.PrefetchNames(i + 16);
+        if (i + 16 < to) records.PrefetchNames(i + 16);
         Put(records, i, m_leads[i], m_more[i], m_skips[i]);
     }
-    m_valid = true;
 }
 
 void NameIndex::Set(const RecordStore& records, size_t index) {

@@ -19,6 +19,13 @@ public:
     bool Covers(size_t count) const { return m_valid && m_leads.size() == count; }
     void Invalidate();
     void Rebuild(const RecordStore& records);
+    // Rebuild in parts, which may be filled at once on several threads:
+    // Size() makes room for `count` records, Fill() fills records [from, to)
+    // (parts that do not overlap), and Filled() makes the index valid once
+    // every part is filled.
+    void Size(size_t count);
+    void Fill(const RecordStore& records, size_t from, size_t to);
+    void Filled() { m_valid = true; }
     // The names of record `index` are now those of `records`; `index` may be
     // one past the last, for a record just added. Only for a valid index.
     void Set(const RecordStore& records, size_t index);

@@ -215,7 +215,8 @@ void RecordStore::Replace(size_t i, const CharacterRecord& record) {
     const Slot made = MakeOwn(record, display);
     Index& index = Own();
     index.slots[i] = made;
-    index.misnumbered += Misnumbered(i, made.number) - Misnumbered(i, old.number);
+    index.misnumbered -= Misnumbered(i, old.number);
+    index.misnumbered += Misnumbered(i, made.number);
     Free(old);
     index.withId += HasId(made);
     if (form != DisplayForm::None) SetDisplay(i, DisplayForm::Stored);

@@ -74,7 +74,8 @@ public:
         if (was == number) return;
         Index& index = Own();
         index.slots[i].number = number;
-        index.misnumbered += Misnumbered(i, number) - Misnumbered(i, was);
+        index.misnumbered -= Misnumbered(i, was);
+        index.misnumbered += Misnumbered(i, number);
     }
     // Every record's number is its place, counted from 1 (known without
     // looking at them).
@@ -185,7 +186,9 @@ private:
         return std::string_view(at + begin, s.feeds[k] - ((s.crs >> k) & 1u) - begin);
     }
     // 1 when `number` is not the number of place `i`, else 0.
-    static size_t Misnumbered(size_t i, int32_t number) { return static_cast<int64_t>(number) != static_cast<int64_t>(i) + 1; }
+    static size_t Misnumbered(size_t i, int32_t number) {
+        return static_cast<int64_t>(number) != static_cast<int64_t>(i) + 1;
+    }
     // A new last slot with `number`, its display form none; `hasId`: the
     // record it is filled with has an ID.
     Slot& NewSlot(bool hasId, int32_t number) {
