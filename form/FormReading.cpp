@@ -80,7 +80,9 @@ FormModel::OpenOutcome FormModel::LoadFile(const std::string& path, bool readOnl
 // itself meanwhile, so that both processors make it.
 struct FormModel::NamesAhead {
     explicit NamesAhead(RecordStore copy) : records(std::move(copy)) {}
-    const RecordStore records;
+    // Let go of once the index is made: while a copy shares the roster's
+    // index of records, the roster's first change copies that index.
+    RecordStore records;  // under mutex
     NameIndex index;
     std::atomic<bool> sized{false};
     std::atomic<size_t> next{0};  // the first record of the next part to fill
@@ -96,7 +98,14 @@ struct FormModel::NamesAhead {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait_for(lock, std::chrono::milliseconds(150), [this] { return now; });
         }
-        FillParts();
+        FillParts(records);
+        std::lock_guard<std::mutex> lock(mutex);
+        records = RecordStore();
+    }
+    // The records, while they are held (else none).
+    RecordStore Records() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return records;
     }
     void Now() {
         {
@@ -105,10 +114,10 @@ struct FormModel::NamesAhead {
         }
         changed.notify_all();
     }
-    void FillParts() {
+    void FillParts(const RecordStore& from) {
         constexpr size_t kPart = 1 << 15;
-        for (size_t from; (from = next.fetch_add(kPart)) < records.size();)
-            index.Fill(records, from, std::min(from + kPart, records.size()));
+        for (size_t first; (first = next.fetch_add(kPart)) < from.size();)
+            index.Fill(from, first, std::min(first + kPart, from.size()));
     }
 };
 
@@ -130,7 +139,7 @@ void FormModel::TakeNamesAhead() {
     const std::shared_ptr<NamesAhead> work = std::move(m_namesAheadWork);
     work->Now();
     try {
-        if (work->sized) work->FillParts();
+        if (work->sized) work->FillParts(work->Records());
         m_namesAhead.get();
         work->index.Filled();
         m_roster.AdoptNameIndex(std::move(work->index), m_namesAheadVersion);
