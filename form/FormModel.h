@@ -284,9 +284,9 @@ private:
     // read (-1: not looked for, so ApplyMasterRules looks).
     int m_preloadedMarker = -1;
     // The index search as you type looks in, for a roster read ahead: made
-    // on another thread from a copy of the records once the window has
-    // shown the roster the first time, and taken by the first search (which
-    // has it made at once if it has not begun).
+    // on another thread from a copy of the records while the window shows
+    // the roster the first time, and taken by the first search (which helps
+    // make it if it is not made yet).
     void IndexNamesAhead();
     void TakeNamesAhead();
     struct NamesAhead;

@@ -3,10 +3,14 @@
 // and read-only files.
 #include "FormModel.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,9 +78,8 @@ FormModel::OpenOutcome FormModel::LoadFile(const std::string& path, bool readOnl
 }
 
 // The index made ahead, in parts that the thread making it takes one after
-// the other. It begins a moment after the roster is taken, the time the
-// window takes to show it (it would take the memory the paint needs); a
-// first search that comes sooner has it begin at once and fills parts
+// the other. The thread runs below the window's: the window shows the roster
+// first. A first search that comes before the index is made fills parts
 // itself meanwhile, so that both processors make it.
 struct FormModel::NamesAhead {
     explicit NamesAhead(RecordStore copy) : records(std::move(copy)) {}
@@ -86,18 +89,14 @@ struct FormModel::NamesAhead {
     NameIndex index;
     std::atomic<bool> sized{false};
     std::atomic<size_t> next{0};  // the first record of the next part to fill
-
     std::mutex mutex;
-    std::condition_variable changed;
-    bool now = false;
 
     void Run() {
+#ifdef __linux__
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+#endif
         index.Size(records.size());
         sized = true;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait_for(lock, std::chrono::milliseconds(150), [this] { return now; });
-        }
         FillParts(records);
         std::lock_guard<std::mutex> lock(mutex);
         records = RecordStore();
@@ -106,13 +105,6 @@ struct FormModel::NamesAhead {
     RecordStore Records() {
         std::lock_guard<std::mutex> lock(mutex);
         return records;
-    }
-    void Now() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            now = true;
-        }
-        changed.notify_all();
     }
     void FillParts(const RecordStore& from) {
         constexpr size_t kPart = 1 << 15;
@@ -137,7 +129,6 @@ void FormModel::IndexNamesAhead() {
 void FormModel::TakeNamesAhead() {
     if (!m_namesAhead.valid()) return;
     const std::shared_ptr<NamesAhead> work = std::move(m_namesAheadWork);
-    work->Now();
     try {
         if (work->sized) work->FillParts(work->Records());
         m_namesAhead.get();
