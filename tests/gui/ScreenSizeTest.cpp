@@ -73,9 +73,13 @@ TEST_F(ScreenSizeTest, ShorterWindowKeepsEveryControlInView) {
     ASSERT_LT(least.y, View().GetFormSize().y);
     const int shorter = View().GetFormSize().y - least.y;
 
+    // The form lays itself out on its own size event, which a busy window
+    // manager may send after the frame's: the layout is waited for.
+    const wxRect shorterNotes(notes.x, notes.y, notes.width, notes.height - shorter);
     ResizeClient(least);
+    WaitUntil([&] { return Field(IDC_NOTES)->GetRect() == shorterNotes; });
     EXPECT_EQ(View().GetClientSize(), least);
-    EXPECT_EQ(Field(IDC_NOTES)->GetRect(), wxRect(notes.x, notes.y, notes.width, notes.height - shorter));
+    EXPECT_EQ(Field(IDC_NOTES)->GetRect(), shorterNotes);
     EXPECT_EQ(List()->GetRect(), wxRect(list.x, list.y, list.width, list.height - shorter));
     EXPECT_EQ(Button(IDC_EDIT_BUTTON)->GetRect(), wxRect(edit.x, edit.y - shorter, edit.width, edit.height));
     EXPECT_EQ(Field(IDC_FIRST_NAME)->GetRect(), first);
@@ -85,6 +89,7 @@ TEST_F(ScreenSizeTest, ShorterWindowKeepsEveryControlInView) {
 
     // Back at the template's size, the form is as the template has it.
     ResizeClient(View().GetFormSize());
+    WaitUntil([&] { return Field(IDC_NOTES)->GetRect() == notes; });
     EXPECT_EQ(Field(IDC_NOTES)->GetRect(), notes);
     EXPECT_EQ(Button(IDC_EDIT_BUTTON)->GetRect(), edit);
 }
