@@ -153,9 +153,9 @@ public:
         uint64_t version = 0;            // see DisplayList::Version
     };
     Found FoundRecords() const;
-    // Builds the index SearchByName looks in, unless it is built. Reads the
-    // records only, so that it may run on another thread while the list of
-    // everyone is sorted, after BuildLastFirstLeavingNames.
+    // Builds the index SearchByName looks in, unless it is built. (A roster
+    // read ahead gets one made from CopyRecords() on another thread: see
+    // AdoptNameIndex.)
     void IndexNames();
     bool NamesIndexed() const { return m_names.Covers(m_records.size()); }
     // Changes with every change of the names and numbers the list shows
